@@ -1,0 +1,36 @@
+#pragma once
+// The engine core: the ordered module list and the frame loop that drives it.
+
+#include "core/IModule.h"
+#include "core/ITimer.h"
+#include "core/Input.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vorel {
+
+class Core {
+public:
+    explicit Core(ITimer* timer);
+    virtual ~Core() = default;
+
+    void addModule(IModule* module);
+    // Starts the timer, inits every module, runs frames until stop(), then
+    // shuts the modules down in reverse order. A failed start runs nothing.
+    void run();
+    // Ends the loop after the frame in progress.
+    void stop();
+
+    Input input;
+    bool running = false;
+    std::vector<IModule*> modules;
+    ITimer* timer;
+    std::int32_t frameCount = 0;
+    float frameTime = 0.0f;
+    bool debug = false;
+};
+
+} // namespace vorel
+
+extern vorel::Core* core;

@@ -1,0 +1,3 @@
+#include "core/ILog.h"
+
+vorel::ILog* logger = nullptr;
