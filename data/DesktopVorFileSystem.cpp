@@ -12,8 +12,6 @@
 #include "core/ILog.h"
 #include "data/StateFile.h"
 
-vorel::IFileSystem* fileSystem = nullptr;
-
 namespace vorel {
 
 namespace {
@@ -240,11 +238,9 @@ void DesktopVorFileSystem::writeStateFile(const std::string& name, State& state,
     state.longs["savegame_seconds"] = static_cast<std::int32_t>(std::time(nullptr));
     if (!usableStateFile(name))
         return;
-    std::optional<std::string> bytes = encodeStateFile(state);
-    if (!bytes)
-        return;
     std::string path = saveFolder + "/" + name + extension;
-    if (saveFolder.empty() || !replaceFile(path, *bytes))
+    std::optional<std::string> bytes = encodeStateFile(state);
+    if (!bytes || saveFolder.empty() || !replaceFile(path, *bytes))
         logLine("Could not write " + path);
 }
 

@@ -173,6 +173,18 @@ TEST_F(DesktopVorFileSystemTest, MissingArchiveLeavesTheFileSystemUnregistered) 
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Severe error! Could not open data.vor."}));
 }
 
+TEST_F(DesktopVorFileSystemTest, WithoutASaveFolderNothingIsWrittenAndWritesAreLogged) {
+    writeBytes(archivePath(), ArchiveWriter().build());
+    DesktopVorFileSystem fs(DesktopVorFileSystem::Location{archivePath(), ""});
+    EXPECT_EQ(fileSystem, &fs);
+    EXPECT_EQ(fs.getLogStream(), nullptr);
+    log.lines.clear();
+    fs.saveSettings();
+    EXPECT_TRUE(fs.getSettings().longs.contains("savegame_seconds"));
+    EXPECT_EQ(fs.loadState("settings"), State());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Could not write /settings.cfg"}));
+}
+
 TEST_F(DesktopVorFileSystemTest, SavesAndSettingsRoundTripAndStampTheState) {
     auto fs = start();
     EXPECT_EQ(fs->getSettings(), State());
