@@ -1,6 +1,6 @@
 #pragma once
-// A 1280x720 scene with its root, made current in a recording renderer, as
-// start-up sets them up.
+// A 1280x720 scene with its root, made current in a recording renderer and
+// added to a scene module, as start-up sets them up.
 
 #include "scene/Scene.h"
 #include "scene/SceneModule.h"
@@ -10,9 +10,10 @@
 
 namespace vorel::test {
 
-class SceneFixture : public ::testing::Test {
+template <class Renderer = RecordingRenderer>
+class BasicSceneFixture : public ::testing::Test {
 protected:
-    SceneFixture()
+    BasicSceneFixture()
     {
         scene->root = new SceneNode("RootNode");
         scene->width = 1280.0f;
@@ -26,9 +27,11 @@ protected:
 
     SceneNode& root() { return *scene->root; }
 
-    RecordingRenderer renderer;
+    Renderer renderer;
     SceneModule module;
     RCRef<Scene> scene{new Scene};
 };
+
+using SceneFixture = BasicSceneFixture<>;
 
 } // namespace vorel::test

@@ -169,20 +169,11 @@ public:
     std::vector<std::string> tested;
 };
 
-class Collection : public ::testing::Test {
+class Collection : public BasicSceneFixture<CountingRenderer> {
 protected:
-    Collection()
-    {
-        scene->root = new SceneNode("RootNode");
-        scene->width = 1280.0f;
-        scene->height = 720.0f;
-        renderer.setScene(scene.get());
-        module.addScene(scene.get());
-    }
-
     std::vector<std::string> collectedNames()
     {
-        module.update(0.0f);
+        step(0.0f);
         renderer.tested.clear();
         std::vector<std::string> names;
         for (Drawable* d : renderer.collectFrame())
@@ -190,16 +181,12 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    CountingRenderer renderer;
-    SceneModule module;
-    RCRef<Scene> scene{new Scene};
 };
 
 TEST_F(Collection, ChildlessNodeKeepsItsStartBoundsAndIsInside)
 {
     const RCRef<SceneNode> empty(new SceneNode("empty"));
-    scene->root->addChild(empty.get());
+    root().addChild(empty.get());
     EXPECT_TRUE(collectedNames().empty());
     EXPECT_FLOAT_EQ(empty->getMinX(), 1000000.0f);
     EXPECT_FLOAT_EQ(empty->getMinY(), 1000000.0f);
@@ -213,7 +200,7 @@ TEST_F(Collection, NodeInsideAddsItsSubtreeWithoutFurtherTests)
     const RCRef<SceneNode> node(new SceneNode("node")), inner(new SceneNode("inner"));
     const RCRef<StaticSprite> a = sprite("a", 10.0f, 10.0f), b = sprite("b", 20.0f, 10.0f), hidden = sprite("hidden", 0, 0);
     hidden->setVisible(false);
-    scene->root->addChild(node.get());
+    root().addChild(node.get());
     node->addChild(a.get());
     node->addChild(inner.get());
     node->addChild(hidden.get());
@@ -227,7 +214,7 @@ TEST_F(Collection, NodePartlyOutsideTestsEachChild)
     const RCRef<SceneNode> node(new SceneNode("node"));
     const RCRef<StaticSprite> in = sprite("in", 10.0f, 10.0f), edge = sprite("edge", 1275.0f, 10.0f),
                               out = sprite("out", 1300.0f, 10.0f);
-    scene->root->addChild(node.get());
+    root().addChild(node.get());
     node->addChild(in.get());
     node->addChild(edge.get());
     node->addChild(out.get());
@@ -239,14 +226,14 @@ TEST_F(Collection, InvisibleNodeHidesItsSubtreeBothWays)
 {
     const RCRef<SceneNode> node(new SceneNode("node"));
     const RCRef<StaticSprite> a = sprite("a", 10.0f, 10.0f);
-    scene->root->addChild(node.get());
+    root().addChild(node.get());
     node->addChild(a.get());
     node->setVisible(false);
     // Root wholly inside: the subtree is added without tests.
     EXPECT_TRUE(collectedNames().empty());
     // Root partly outside: each child is collected by itself.
     const RCRef<StaticSprite> far = sprite("far", 1275.0f, 0.0f);
-    scene->root->addChild(far.get());
+    root().addChild(far.get());
     EXPECT_EQ(collectedNames(), (std::vector<std::string>{"far"}));
 }
 
