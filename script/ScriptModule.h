@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "core/IInputListener.h"
 #include "core/IModule.h"
+#include "data/State.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptInitCallback.h"
 
@@ -56,6 +57,8 @@ public:
     float yield();
     int getNrPScripts() const;
 
+    // The game state; the state, inventory and save functions reach it.
+    State state;
     AngelScript::asITypeInfo* stringArrayType = nullptr;
     AngelScript::asIScriptEngine* engine = nullptr;
     AngelScript::asIScriptContext* context = nullptr;

@@ -7,6 +7,7 @@
 #include <angelscript/scriptbuilder.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace AngelScript;
@@ -29,20 +30,36 @@ void writeDiagnostic(const asSMessageInfo* message, void* parameter)
 struct Sources {
     std::filesystem::path root;
     asIScriptEngine* engine;
+    std::map<std::string, std::string> texts;
 };
 
-// Adds root/section to the builder; reports a missing file against from.
-int addSection(CScriptBuilder& builder, const Sources& sources, const std::string& section, const std::string& from)
+// The line of the #include of name in text; 0 when there is none.
+int includeLine(const std::string& text, const std::string& name)
+{
+    std::istringstream lines(text);
+    int row = 1;
+    for (std::string line; std::getline(lines, line); ++row) {
+        if (line.find("#include") != std::string::npos && line.find("\"" + name + "\"") != std::string::npos)
+            return row;
+    }
+    return 0;
+}
+
+// Adds root/section to the builder. A missing include is reported at its
+// #include line in from.
+int addSection(CScriptBuilder& builder, Sources& sources, const std::string& section, const std::string& from,
+               const std::string& include)
 {
     std::ifstream file(sources.root / section, std::ios::binary);
     if (!file) {
         const std::string text = "Could not open script file '" + section + "'";
-        sources.engine->WriteMessage(from.c_str(), 0, 0, asMSGTYPE_ERROR, text.c_str());
+        sources.engine->WriteMessage(from.c_str(), includeLine(sources.texts[from], include), 0, asMSGTYPE_ERROR,
+                                     text.c_str());
         return -1;
     }
     std::ostringstream code;
     code << file.rdbuf();
-    const std::string text = code.str();
+    const std::string& text = sources.texts[section] = code.str();
     return builder.AddSectionFromMemory(section.c_str(), text.c_str(), static_cast<unsigned>(text.size()));
 }
 
@@ -50,7 +67,7 @@ int includeSection(const char* include, const char* from, CScriptBuilder* builde
 {
     const std::string section =
         (std::filesystem::path(from).parent_path() / include).lexically_normal().generic_string();
-    return addSection(*builder, *static_cast<Sources*>(parameter), section, from) < 0 ? -1 : 0;
+    return addSection(*builder, *static_cast<Sources*>(parameter), section, from, include) < 0 ? -1 : 0;
 }
 
 } // namespace
@@ -75,11 +92,11 @@ ScriptCompiler::~ScriptCompiler()
 bool ScriptCompiler::compile(const std::filesystem::path& root, const std::string& section,
                              std::vector<unsigned char>& byteCode)
 {
-    Sources sources{root, engine};
+    Sources sources{root, engine, {}};
     CScriptBuilder builder;
     builder.SetIncludeCallback(includeSection, &sources);
     builder.StartNewModule(engine, section.c_str());
-    if (addSection(builder, sources, section, section) < 0 || builder.BuildModule() < 0) {
+    if (addSection(builder, sources, section, section, section) < 0 || builder.BuildModule() < 0) {
         engine->DiscardModule(section.c_str());
         return false;
     }

@@ -69,8 +69,8 @@ TEST_F(ScriptCompilerTest, ErrorsNameFileLineAndFault)
     };
     const Case cases[] = {
         {"void main()\n{\n    foo();\n}\n", "scripts/main.as:3:5: error: No matching symbol 'foo'\n"},
-        {"#include \"missing.as\"\nvoid main() {}\n",
-         "scripts/main.as:0:0: error: Could not open script file 'scripts/missing.as'\n"},
+        {"void main() {}\n#include \"missing.as\"\n",
+         "scripts/main.as:2:0: error: Could not open script file 'scripts/missing.as'\n"},
         {"void main() { yield(1); }\n", "scripts/main.as:1:15: error: No matching signatures to 'yield(const int)'\n"},
     };
     for (const Case& c : cases) {
