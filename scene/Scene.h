@@ -43,4 +43,7 @@ public:
     float height = 0.0f;
 };
 
+// Scene::clear on the renderer's current scene, when there is one.
+void clearCurrentScene();
+
 } // namespace vorel

@@ -29,7 +29,7 @@ TEST_F(SceneTest, ClearEmptiesEverythingButKeepsTheRootAndSize)
     SceneNode* const rootBefore = scene->root.get();
     step(0.5f);
 
-    scene->clear();
+    clearCurrentScene();
     EXPECT_EQ(scene->root.get(), rootBefore);
     EXPECT_TRUE(root().getChildren().empty());
     EXPECT_TRUE(scene->textBlocks.empty());
