@@ -17,6 +17,7 @@ void Scene::clear()
 {
     root->clearChildren();
     textBlocks.clear();
+    areas.clear();
     tintPoints.clear();
 }
 
