@@ -11,6 +11,7 @@
 
 #include "core/ILog.h"
 #include "data/StateFile.h"
+#include "platform/win32/Windows.h"
 
 namespace vorel {
 
@@ -84,7 +85,26 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+// The archive beside the executable, and the save folder, created when
+// missing; the save folder stays empty when there is no data folder.
+DesktopVorFileSystem::Location locate(const std::string& archiveName, const std::string& saveSubFolder) {
+    char executable[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, executable, MAX_PATH - 1);
+    std::string folder = executable;
+    std::size_t separator = folder.rfind('/');
+    if (separator != std::string::npos)
+        folder.erase(separator);
+    char saveFolder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathAndSubDirA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                         saveSubFolder.c_str(), saveFolder)))
+        saveFolder[0] = '\0';
+    return {folder + "/" + archiveName, saveFolder};
+}
+
 } // namespace
+
+DesktopVorFileSystem::DesktopVorFileSystem(const std::string& archiveName, const std::string& saveSubFolder)
+    : DesktopVorFileSystem(locate(archiveName, saveSubFolder)) {}
 
 DesktopVorFileSystem::DesktopVorFileSystem(const Location& location)
     : archivePath(location.archivePath), saveFolder(location.saveFolder) {
