@@ -62,7 +62,7 @@ public:
     std::ofstream* getLogStream() { return logStream.get(); }
 
 private:
-    void readIndex();
+    void readIndex(FILE* archive);
     // The entry of that name; logs and gives null when there is none.
     const VorData* find(const std::string& name) const;
     // Whether name is a plain file name; logs when it is not.
