@@ -42,8 +42,6 @@ public:
     // would cross an area edge.
     std::vector<glm::ivec2> simplifyPath(const std::vector<glm::ivec2>& points, float epsilon) const;
 
-    bool isWalkable(glm::ivec2 cell) const;
-
 private:
     std::vector<RCRef<Polygon>> walkableAreas;
 };
