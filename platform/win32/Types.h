@@ -28,7 +28,7 @@ typedef const char* LPCSTR;
 typedef char* LPSTR;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
-typedef long HRESULT;
+typedef LONG HRESULT;
 
 typedef void* HANDLE;
 typedef struct HWND__* HWND;

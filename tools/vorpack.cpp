@@ -1,0 +1,26 @@
+// vorpack SOURCE_DIR OUT.vor: packs a folder of game sources into an archive.
+
+#include <cstdio>
+#include <exception>
+
+#include "tools/ArchiveBuilder.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr,
+                     "usage: vorpack SOURCE_DIR OUT.vor\n"
+                     "Packs every file below SOURCE_DIR into the archive OUT.vor. An entry is named\n"
+                     "after its path below SOURCE_DIR without the extension (fonts/baramond.ttf\n"
+                     "becomes \"fonts/baramond\"). JSON documents (.json, .rom, .anm) are checked\n"
+                     "and compressed; pictures (.png, .webp) and .ogg, .ogv and .ttf files are\n"
+                     "stored as they are.\n");
+        return 2;
+    }
+    try {
+        vorel::ArchiveBuilder().pack(argv[1]).write(argv[2]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vorpack: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
