@@ -1,6 +1,10 @@
 #include "scene/Pathfinder.h"
 
+#include "core/ILog.h"
+#include "scene/FollowPath.h"
 #include "scene/OpenList.h"
+#include "scene/SceneElement.h"
+#include "scene/ScriptException.h"
 #include "scene/WalkableGrid.h"
 
 #include <algorithm>
@@ -46,17 +50,11 @@ std::int64_t distanceToRange(int v, int from, int to)
 // Columns are visited outward from cell's column and each column outward from
 // cell's row, stopping where no nearer cell can follow, which gives the same
 // cell as the full scan.
-glm::ivec2 nearestWalkable(WalkableGrid& grid, const std::vector<RCRef<Polygon>>& areas, glm::ivec2 cell)
+glm::ivec2 nearestWalkable(WalkableGrid& grid, glm::ivec2 cell)
 {
     if (grid.isWalkable(cell))
         return cell;
-    float minX = 1000000.0f, minY = 1000000.0f, maxX = -1000000.0f, maxY = -1000000.0f;
-    for (const RCRef<Polygon>& area : areas) {
-        maxX = std::max(maxX, area->getMaxX());
-        maxY = std::max(maxY, area->getMaxY());
-        minX = std::min(minX, area->getMinX());
-        minY = std::min(minY, area->getMinY());
-    }
+    const auto [minX, minY, maxX, maxY] = grid.getAreaBounds();
     // The scanned columns [x0, x1) and rows [y0, y1): those x with x0 <= x and
     // (float)x < maxX / 4, and likewise y.
     auto scanStart = [](float min) { return int(std::clamp(std::floor(min * 0.25f), -float(1 << 27), float(1 << 27))); };
@@ -127,7 +125,31 @@ void Pathfinder::clearWalkableAreas()
 glm::ivec2 Pathfinder::nearestWalkableCell(glm::ivec2 cell) const
 {
     WalkableGrid grid(walkableAreas);
-    return nearestWalkable(grid, walkableAreas, cell);
+    return nearestWalkable(grid, cell);
+}
+
+bool Pathfinder::findAndFollowPath(SceneElement* sprite, int x, int y, float simplificationEpsilon, float walkSpeed,
+                                   int& outX, int& outY)
+{
+    if (!sprite) {
+        raiseScriptException("Called pathFindTo with NULL reference.");
+        return false;
+    }
+    // Truncated toward zero; positions beyond the int range (or NaN) saturate.
+    auto toInt = [](float v) {
+        return v != v ? 0 : int(std::clamp(v, -2147483648.0f, 2147483520.0f));
+    };
+    const std::vector<glm::ivec2> points =
+        findPath({toInt(sprite->getX()), toInt(sprite->getY())}, {x, y}, simplificationEpsilon);
+    if (points.empty()) {
+        logger->log("Path empty!\n");
+        return false;
+    }
+    sprite->removeControllers(ControllerType::FollowPath);
+    sprite->addController(new FollowPath(sprite, points, walkSpeed));
+    outX = points.back().x;
+    outY = points.back().y;
+    return true;
 }
 
 std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, float simplificationEpsilon)
@@ -137,8 +159,8 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
     WalkableGrid grid(walkableAreas);
     start /= 4;
     goal /= 4;
-    goal = nearestWalkable(grid, walkableAreas, goal);
-    start = nearestWalkable(grid, walkableAreas, start);
+    goal = nearestWalkable(grid, goal);
+    start = nearestWalkable(grid, start);
     if (!grid.isWalkable(goal) || !grid.isWalkable(start))
         return {};
 

@@ -41,32 +41,36 @@ bool hasWholeNumberCorners(const Polygon& area)
     return true;
 }
 
-// The cells whose corner point lies in the bounding box of some area; first
-// beyond last when there is none.
-std::pair<glm::ivec2, glm::ivec2> cellBox(const std::vector<RCRef<Polygon>>& areas)
+AreaBounds unionOfBounds(const std::vector<RCRef<Polygon>>& areas)
 {
-    float minX = 1000000.0f, minY = 1000000.0f, maxX = -1000000.0f, maxY = -1000000.0f;
+    AreaBounds bounds;
     for (const RCRef<Polygon>& area : areas) {
-        minX = std::min(minX, area->getMinX());
-        minY = std::min(minY, area->getMinY());
-        maxX = std::max(maxX, area->getMaxX());
-        maxY = std::max(maxY, area->getMaxY());
+        bounds.maxX = std::max(bounds.maxX, area->getMaxX());
+        bounds.maxY = std::max(bounds.maxY, area->getMaxY());
+        bounds.minX = std::min(bounds.minX, area->getMinX());
+        bounds.minY = std::min(bounds.minY, area->getMinY());
     }
-    if (!(minX <= maxX && minY <= maxY))
-        return {{0, 0}, {-1, -1}};
-    return {{clampCell(std::ceil(minX * 0.25f)), clampCell(std::ceil(minY * 0.25f))},
-            {clampCell(std::floor(maxX * 0.25f)), clampCell(std::floor(maxY * 0.25f))}};
+    return bounds;
 }
 
 } // namespace
 
 WalkableGrid::WalkableGrid(const std::vector<RCRef<Polygon>>& areas)
-    : WalkableGrid(areas, cellBox(areas))
+    : WalkableGrid(areas, unionOfBounds(areas))
 {
 }
 
-WalkableGrid::WalkableGrid(const std::vector<RCRef<Polygon>>& areas, std::pair<glm::ivec2, glm::ivec2> box)
-    : first(box.first), last(box.second), cells(first, last)
+// The cells whose corner point lies in the union box, first beyond last when
+// there is none.
+WalkableGrid::WalkableGrid(const std::vector<RCRef<Polygon>>& areas, const AreaBounds& bounds)
+    : bounds(bounds),
+      first(bounds.minX <= bounds.maxX && bounds.minY <= bounds.maxY
+                ? glm::ivec2(clampCell(std::ceil(bounds.minX * 0.25f)), clampCell(std::ceil(bounds.minY * 0.25f)))
+                : glm::ivec2(0, 0)),
+      last(bounds.minX <= bounds.maxX && bounds.minY <= bounds.maxY
+               ? glm::ivec2(clampCell(std::floor(bounds.maxX * 0.25f)), clampCell(std::floor(bounds.maxY * 0.25f)))
+               : glm::ivec2(-1, -1)),
+      cells(first, last)
 {
     for (const RCRef<Polygon>& area : areas) {
         if (cells.isDense() && hasWholeNumberCorners(*area))

@@ -9,27 +9,36 @@
 #include "scene/Polygon.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
 namespace vorel {
 
+// The union of bounding boxes of a list of areas.
+struct AreaBounds {
+    float minX = 1000000.0f;
+    float minY = 1000000.0f;
+    float maxX = -1000000.0f;
+    float maxY = -1000000.0f;
+};
+
 class WalkableGrid {
 public:
     explicit WalkableGrid(const std::vector<RCRef<Polygon>>& areas);
 
     bool isWalkable(glm::ivec2 cell);
+    const AreaBounds& getAreaBounds() const { return bounds; }
     // The smallest rectangle of cells that holds every walkable cell.
     glm::ivec2 getFirstCell() const { return first; }
     glm::ivec2 getLastCell() const { return last; }
 
 private:
-    WalkableGrid(const std::vector<RCRef<Polygon>>& areas, std::pair<glm::ivec2, glm::ivec2> box);
+    WalkableGrid(const std::vector<RCRef<Polygon>>& areas, const AreaBounds& bounds);
     void judgeRow(int row);
     void markWholeNumberArea(const Polygon& area, int row);
 
+    AreaBounds bounds;
     glm::ivec2 first;
     glm::ivec2 last;
     CellMap<std::uint8_t> cells;
