@@ -60,6 +60,7 @@ public:
     State loadState(const std::string& name) override { return archive.loadState(name); }
     State& getSettings() override { return archive.getSettings(); }
     void saveSettings() override { archive.saveSettings(); }
+    std::ostream* getLogStream() override { return archive.getLogStream(); }
 
     std::map<std::string, int> opens;
 
