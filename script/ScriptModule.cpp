@@ -174,7 +174,8 @@ void ScriptModule::setScript(const std::string& name)
 
 void ScriptModule::launchPScript(asIScriptFunction* function)
 {
-    if (scriptCallStack.empty()) {
+    // A null handle is refused before Prepare, which would log a message of its own.
+    if (scriptCallStack.empty() || !function) {
         raiseScriptException("Could not launch P-script.");
         return;
     }

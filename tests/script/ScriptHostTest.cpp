@@ -171,6 +171,8 @@ TEST_F(ScriptHostTest, InitCallbacksRunOnceAfterTheInterfaceAndWarningsAreLogged
     EXPECT_EQ(extension.calls, 1);
     EXPECT_TRUE(extension.sawBuiltInInterface);
     EXPECT_THAT(host.initCallbacks, IsEmpty());
+    ASSERT_NE(host.stringArrayType, nullptr);
+    EXPECT_EQ(host.engine->GetTypeDeclaration(host.stringArrayType->GetTypeId()), std::string("string[]"));
     const Lines lines = log.take();
     EXPECT_THAT(lines, testing::Contains("warning (row 1, column 21) : WARNING\n"
                                          "Implicit conversion changed sign of value\n"));
@@ -206,6 +208,21 @@ TEST_F(ScriptHostTest, ExceptionInOnUnloadUsesTheShortReport)
                                         "exception occurred: Divide by zero\n"
                                         "onUnload(line 9, column 5, section scripts/room_unload_throws.as)\n",
                                         "A onLoad 0"));
+}
+
+TEST_F(ScriptHostTest, ExceptionInOnLoadUsesTheStandardReportAndTheRoomRuns)
+{
+    ASSERT_TRUE(start("main_rooms"));
+    frame();
+    keyDown(8);
+    log.take();
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "A onUnload",
+                                        "In section \"scripts/room_load_throws.as\" at line 4. The following "
+                                        "exception occurred:\nDivide by zero\n"
+                                        "\tscripts/room_load_throws.as -> void onLoad() (line 4, column 5)\n"));
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "L update"));
 }
 
 // Room switches
@@ -436,9 +453,7 @@ TEST_F(ScriptHostTest, NestedParallelScriptsKeepTheCallStackBalanced)
 TEST_F(ScriptHostTest, LaunchingNullIsReportedWithTheCallersStack)
 {
     ASSERT_TRUE(start("main_p_null"));
-    // The engine reports the refused Prepare itself.
-    EXPECT_THAT(log.take(), ElementsAre(testing::HasSubstr("Failed in call to function 'Prepare'"),
-                                        "In section \"scripts/main_p_null.as\" at line 4. The following exception "
+    EXPECT_THAT(log.take(), ElementsAre("In section \"scripts/main_p_null.as\" at line 4. The following exception "
                                         "occurred:\nCould not launch P-script.\n"
                                         "\tscripts/main_p_null.as -> void main() (line 4, column 5)\n"));
     EXPECT_EQ(host.getNrPScripts(), 0);
