@@ -1,9 +1,15 @@
 #include "scene/Pathfinder.h"
 
+#include "core/ILog.h"
+#include "scene/FollowPath.h"
+#include "scene/OpenList.h"
+#include "scene/SceneElement.h"
+#include "scene/ScriptException.h"
+#include "scene/WalkableGrid.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <set>
 
 vorel::Pathfinder* pathfinder = nullptr;
 
@@ -11,80 +17,91 @@ namespace vorel {
 
 namespace {
 
-struct PathNode {
-    int x;
-    int y;
-    float priority;
-};
-
-struct CellOrder {
-    bool operator()(glm::ivec2 a, glm::ivec2 b) const { return a.y < b.y || (a.y == b.y && a.x < b.x); }
-};
-
-// Moves the hole at position hole down to the leaves, always taking the left
-// child unless the right one is not greater, then sifts value up from there
-// but not above top.
-void adjustHeap(std::vector<PathNode>& heap, std::size_t hole, PathNode value)
-{
-    const std::size_t top = hole;
-    const std::size_t len = heap.size();
-    std::size_t child = hole;
-    while (child < (len - 1) / 2) {
-        child = 2 * (child + 1);
-        if (heap[child].priority > heap[child - 1].priority)
-            --child;
-        heap[hole] = heap[child];
-        hole = child;
-    }
-    if ((len & 1) == 0 && child == (len - 2) / 2) {
-        child = 2 * (child + 1);
-        heap[hole] = heap[child - 1];
-        hole = child - 1;
-    }
-    while (hole > top) {
-        const std::size_t parent = (hole - 1) / 2;
-        if (!(heap[parent].priority > value.priority))
-            break;
-        heap[hole] = heap[parent];
-        hole = parent;
-    }
-    heap[hole] = value;
-}
-
-void pushHeap(std::vector<PathNode>& heap, PathNode node)
-{
-    heap.push_back(node);
-    std::size_t hole = heap.size() - 1;
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
-        if (!(heap[parent].priority > node.priority))
-            break;
-        heap[hole] = heap[parent];
-        hole = parent;
-    }
-    heap[hole] = node;
-}
-
-PathNode popHeap(std::vector<PathNode>& heap)
-{
-    const PathNode root = heap.front();
-    const PathNode last = heap.back();
-    heap.pop_back();
-    if (!heap.empty())
-        adjustHeap(heap, 0, last);
-    return root;
-}
-
-void makeHeap(std::vector<PathNode>& heap)
-{
-    if (heap.size() < 2)
-        return;
-    for (std::size_t p = (heap.size() - 2) / 2 + 1; p-- > 0;)
-        adjustHeap(heap, p, heap[p]);
-}
-
 constexpr float diagonalCost = 1.4142135f;
-const glm::ivec2 neighbourSteps[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, 1}, {0, -1}, {1, -1}, {-1, -1}};
+// In the order the search looks at them.
+constexpr glm::ivec2 neighbourSteps[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, 1}, {0, -1}, {1, -1}, {-1, -1}};
+
+// Search state of a cell: expanded, the cost of the step it was last reached
+// by (none, straight or diagonal), and that step's index in neighbourSteps.
+constexpr std::uint8_t closed = 1;
+constexpr std::uint8_t reachedStraight = 2;
+constexpr std::uint8_t reachedDiagonally = 4;
+constexpr int stepShift = 3;
+
+bool lessInScanOrder(std::int64_t d, glm::ivec2 cell, std::int64_t bestD, glm::ivec2 best)
+{
+    if (d != bestD)
+        return d < bestD;
+    return cell.x < best.x || (cell.x == best.x && cell.y < best.y);
+}
+
+// The first of [from, to) in the order from, from + 1, ...: its distance to v.
+std::int64_t distanceToRange(int v, int from, int to)
+{
+    if (v < from)
+        return std::int64_t(from) - v;
+    if (v >= to)
+        return std::int64_t(v) - (to - 1);
+    return 0;
+}
+
+// Scanning every column from the left and every cell of it from the top, the
+// first walkable cell nearest to cell (closer than 1000000000 squared cells).
+// Columns are visited outward from cell's column and each column outward from
+// cell's row, stopping where no nearer cell can follow, which gives the same
+// cell as the full scan.
+glm::ivec2 nearestWalkable(WalkableGrid& grid, glm::ivec2 cell)
+{
+    if (grid.isWalkable(cell))
+        return cell;
+    const auto [minX, minY, maxX, maxY] = grid.getAreaBounds();
+    // The scanned columns [x0, x1) and rows [y0, y1): those x with x0 <= x and
+    // (float)x < maxX / 4, and likewise y.
+    auto scanStart = [](float min) { return int(std::clamp(std::floor(min * 0.25f), -float(1 << 27), float(1 << 27))); };
+    auto scanEnd = [](int start, float max) {
+        const float end = std::ceil(max * 0.25f);
+        return end > float(start) ? int(std::min(end, float(1 << 27))) : start;
+    };
+    const int x0 = scanStart(minX), x1 = scanEnd(x0, maxX);
+    const int y0 = scanStart(minY), y1 = scanEnd(y0, maxY);
+    glm::ivec2 best = cell;
+    std::int64_t bestD = 1000000000;
+    bool found = false;
+    const std::int64_t firstDx = distanceToRange(cell.x, x0, x1);
+    const std::int64_t lastDx = std::max(std::abs(std::int64_t(x0) - cell.x), std::abs(std::int64_t(x1) - 1 - cell.x));
+    const std::int64_t firstDy = distanceToRange(cell.y, y0, y1);
+    for (std::int64_t dx = firstDx; dx <= lastDx && dx * dx <= bestD; ++dx) {
+        for (int side = dx == 0 ? 1 : 0; side < 2; ++side) {
+            const std::int64_t x = side == 0 ? cell.x - dx : cell.x + dx;
+            if (x < x0 || x >= x1)
+                continue;
+            for (std::int64_t dy = firstDy; dx * dx + dy * dy <= bestD; ++dy) {
+                bool columnDone = false;
+                bool anyInRange = false;
+                for (int side = dy == 0 ? 1 : 0; side < 2; ++side) {
+                    const std::int64_t y = side == 0 ? cell.y - dy : cell.y + dy;
+                    if (y < y0 || y >= y1)
+                        continue;
+                    anyInRange = true;
+                    const glm::ivec2 c{int(x), int(y)};
+                    if (!grid.isWalkable(c))
+                        continue;
+                    const std::int64_t d = dx * dx + dy * dy;
+                    if (found ? lessInScanOrder(d, c, bestD, best) : d < bestD) {
+                        best = c;
+                        bestD = d;
+                        found = true;
+                    }
+                    columnDone = true;
+                    break;
+                }
+                if (columnDone || !anyInRange)
+                    break;
+            }
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -105,86 +122,84 @@ void Pathfinder::clearWalkableAreas()
     walkableAreas.clear();
 }
 
-bool Pathfinder::isWalkable(glm::ivec2 cell) const
-{
-    for (const RCRef<Polygon>& area : walkableAreas)
-        if (area->contains(cell * 4))
-            return true;
-    return false;
-}
-
 glm::ivec2 Pathfinder::nearestWalkableCell(glm::ivec2 cell) const
 {
-    if (isWalkable(cell))
-        return cell;
-    float minX = 1000000.0f, minY = 1000000.0f, maxX = -1000000.0f, maxY = -1000000.0f;
-    for (const RCRef<Polygon>& area : walkableAreas) {
-        maxX = std::max(maxX, area->getMaxX());
-        maxY = std::max(maxY, area->getMaxY());
-        minX = std::min(minX, area->getMinX());
-        minY = std::min(minY, area->getMinY());
+    WalkableGrid grid(walkableAreas);
+    return nearestWalkable(grid, cell);
+}
+
+bool Pathfinder::findAndFollowPath(SceneElement* sprite, int x, int y, float simplificationEpsilon, float walkSpeed,
+                                   int& outX, int& outY)
+{
+    if (!sprite) {
+        raiseScriptException("Called pathFindTo with NULL reference.");
+        return false;
     }
-    glm::ivec2 best = cell;
-    int bestDistance = 1000000000;
-    for (int x = int(std::floor(minX * 0.25f)); float(x) < maxX * 0.25f; ++x)
-        for (int y = int(std::floor(minY * 0.25f)); float(y) < maxY * 0.25f; ++y) {
-            const int d = (x - cell.x) * (x - cell.x) + (y - cell.y) * (y - cell.y);
-            if (d < bestDistance && isWalkable({x, y})) {
-                best = {x, y};
-                bestDistance = d;
-            }
-        }
-    return best;
+    // Truncated toward zero; positions beyond the int range (or NaN) saturate.
+    auto toInt = [](float v) {
+        return v != v ? 0 : int(std::clamp(v, -2147483648.0f, 2147483520.0f));
+    };
+    const std::vector<glm::ivec2> points =
+        findPath({toInt(sprite->getX()), toInt(sprite->getY())}, {x, y}, simplificationEpsilon);
+    if (points.empty()) {
+        logger->log("Path empty!\n");
+        return false;
+    }
+    sprite->removeControllers(ControllerType::FollowPath);
+    sprite->addController(new FollowPath(sprite, points, walkSpeed));
+    outX = points.back().x;
+    outY = points.back().y;
+    return true;
 }
 
 std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, float simplificationEpsilon)
 {
+    if (walkableAreas.empty())
+        return {};
+    WalkableGrid grid(walkableAreas);
+    start /= 4;
+    goal /= 4;
+    goal = nearestWalkable(grid, goal);
+    start = nearestWalkable(grid, start);
+    if (!grid.isWalkable(goal) || !grid.isWalkable(start))
+        return {};
+
+    // Greedy best-first: a cell's priority is its distance to the goal plus
+    // the cost of the one step that reached it.
+    CellMap<std::uint8_t> state(grid.getFirstCell(), grid.getLastCell());
+    OpenList openList(grid.getFirstCell(), grid.getLastCell());
+    openList.push({start.x, start.y, cellDistance(start, goal)});
     std::vector<glm::ivec2> path;
-    if (!walkableAreas.empty()) {
-        start /= 4;
-        goal /= 4;
-        goal = nearestWalkableCell(goal);
-        start = nearestWalkableCell(start);
-        if (isWalkable(goal)) {
-            std::vector<PathNode> openList;
-            std::set<glm::ivec2, CellOrder> closedSet;
-            std::map<glm::ivec2, glm::ivec2, CellOrder> cameFrom;
-            std::map<glm::ivec2, float, CellOrder> stepCosts;
-            if (isWalkable(start))
-                openList.push_back({start.x, start.y, cellDistance(start, goal)});
-            while (!openList.empty()) {
-                const PathNode node = popHeap(openList);
-                const glm::ivec2 c(node.x, node.y);
-                if (std::abs(c.x - goal.x) <= 1 && std::abs(c.y - goal.y) <= 1) {
-                    path.push_back(goal * 4);
-                    if (c != goal)
-                        path.insert(path.begin(), c * 4);
-                    for (auto it = cameFrom.find(path.front() / 4); it != cameFrom.end(); it = cameFrom.find(path.front() / 4))
-                        path.insert(path.begin(), it->second * 4);
-                    break;
-                }
-                closedSet.insert(c);
-                for (const glm::ivec2 step : neighbourSteps) {
-                    const glm::ivec2 n = c + step;
-                    if (closedSet.count(n) || !isWalkable(n))
-                        continue;
-                    const float s = (n.x == c.x || n.y == c.y) ? 1.0f : diagonalCost;
-                    const auto known = stepCosts.find(n);
-                    if (known == stepCosts.end()) {
-                        cameFrom[n] = c;
-                        pushHeap(openList, {n.x, n.y, cellDistance(n, goal) + s});
-                        stepCosts[n] = s;
-                    } else if (known->second > s) {
-                        cameFrom[n] = c;
-                        for (PathNode& entry : openList)
-                            if (entry.x == n.x && entry.y == n.y) {
-                                entry.priority = cellDistance(n, goal) + s;
-                                known->second = s;
-                                break;
-                            }
-                        makeHeap(openList);
-                    }
-                }
+    while (!openList.empty()) {
+        const PathNode node = openList.pop();
+        const glm::ivec2 c(node.x, node.y);
+        if (std::abs(c.x - goal.x) <= 1 && std::abs(c.y - goal.y) <= 1) {
+            path.push_back(goal * 4);
+            if (c != goal)
+                path.push_back(c * 4);
+            for (glm::ivec2 cell = c; state[cell] & (reachedStraight | reachedDiagonally);) {
+                cell -= neighbourSteps[state[cell] >> stepShift];
+                path.push_back(cell * 4);
+            }
+            std::reverse(path.begin(), path.end());
+            break;
+        }
+        state[c] |= closed;
+        for (int i = 0; i < 8; ++i) {
+            const glm::ivec2 n = c + neighbourSteps[i];
+            if (!grid.isWalkable(n))
+                continue;
+            std::uint8_t& s = state[n];
+            if (s & closed)
+                continue;
+            const bool straight = n.x == c.x || n.y == c.y;
+            const std::uint8_t reached = std::uint8_t((straight ? reachedStraight : reachedDiagonally) | (i << stepShift));
+            if (!(s & (reachedStraight | reachedDiagonally))) {
+                s = reached;
+                openList.push({n.x, n.y, cellDistance(n, goal) + (straight ? 1.0f : diagonalCost)});
+            } else if ((s & reachedDiagonally) && straight) {
+                s = reached;
+                openList.reprioritise(n, cellDistance(n, goal) + 1.0f);
             }
         }
     }
@@ -207,7 +222,9 @@ float squaredSegmentDistance(glm::vec2 s, glm::vec2 e, glm::vec2 p)
     return c * c / len2;
 }
 
-bool segmentsCross(glm::vec2 s, glm::vec2 e, glm::vec2 a, glm::vec2 b)
+// Whether the segment s-e crosses the edge a-b strictly inside both; edges
+// that share an end with the segment, and parallel ones, do not count.
+bool crossesEdge(glm::vec2 s, glm::vec2 e, glm::vec2 a, glm::vec2 b)
 {
     if (a == s || a == e || b == s || b == e)
         return false;
@@ -222,37 +239,51 @@ bool segmentsCross(glm::vec2 s, glm::vec2 e, glm::vec2 a, glm::vec2 b)
     return ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f;
 }
 
-} // namespace
-
-std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& points, float epsilon) const
+bool crossesAnyEdge(const std::vector<RCRef<Polygon>>& areas, glm::vec2 s, glm::vec2 e)
 {
-    if (points.empty())
-        return {};
-    const glm::vec2 s(points.front());
-    const glm::vec2 e(points.back());
+    for (const RCRef<Polygon>& area : areas) {
+        const std::vector<glm::vec2>& corners = area->getVertices();
+        for (std::size_t j = 0; j < corners.size(); ++j)
+            if (crossesEdge(s, e, corners[j], corners[j + 1 == corners.size() ? 0 : j + 1]))
+                return true;
+    }
+    return false;
+}
+
+// Appends the thinned points [first, last] of points to out, without the
+// point at first (the caller has it already).
+void simplifyRange(const std::vector<RCRef<Polygon>>& areas, const std::vector<glm::ivec2>& points,
+                   std::size_t first, std::size_t last, float epsilon, std::vector<glm::ivec2>& out)
+{
+    const glm::vec2 s(points[first]);
+    const glm::vec2 e(points[last]);
     float largest = 0.0f;
-    std::size_t farthest = 0;
-    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    std::size_t farthest = first;
+    for (std::size_t i = first + 1; i < last; ++i) {
         const float d = squaredSegmentDistance(s, e, glm::vec2(points[i]));
         if (d > largest) {
             largest = d;
             farthest = i;
         }
     }
-    if (!(largest > std::max(epsilon, 0.0f)))
-        return {points.front(), points.back()};
-    bool crossed = false;
-    for (const RCRef<Polygon>& area : walkableAreas) {
-        const std::vector<glm::vec2>& corners = area->getVertices();
-        for (std::size_t j = 0; j < corners.size() && !crossed; ++j)
-            crossed = segmentsCross(s, e, corners[j], corners[(j + 1) % corners.size()]);
+    if (!(largest > epsilon) || !crossesAnyEdge(areas, s, e)) {
+        out.push_back(points[last]);
+        return;
     }
-    if (!crossed)
-        return {points.front(), points.back()};
-    std::vector<glm::ivec2> result = simplifyPath({points.begin(), points.begin() + farthest + 1}, epsilon);
-    const std::vector<glm::ivec2> tail = simplifyPath({points.begin() + farthest, points.end()}, epsilon);
-    result.pop_back();
-    result.insert(result.end(), tail.begin(), tail.end());
+    simplifyRange(areas, points, first, farthest, epsilon, out);
+    simplifyRange(areas, points, farthest, last, epsilon, out);
+}
+
+} // namespace
+
+std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& points, float epsilon) const
+{
+    if (points.empty())
+        return {};
+    // Below 0 a bend of no width would split the list at its first point again
+    // and again.
+    std::vector<glm::ivec2> result{points.front()};
+    simplifyRange(walkableAreas, points, 0, points.size() - 1, std::max(epsilon, 0.0f), result);
     return result;
 }
 

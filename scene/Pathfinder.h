@@ -12,6 +12,8 @@
 
 namespace vorel {
 
+class SceneElement;
+
 // Straight distance between two cells.
 float cellDistance(glm::ivec2 a, glm::ivec2 b);
 
@@ -27,6 +29,15 @@ public:
     void clearWalkableAreas();
     const std::vector<RCRef<Polygon>>& getWalkableAreas() const { return walkableAreas; }
 
+    // Walks the sprite from its position to the target (x, y): finds the path
+    // with findPath and replaces the sprite's path walk by one along it at
+    // walkSpeed pixels per second. Returns true and the path's last point in
+    // outX, outY when there is a path; otherwise logs "Path empty!" and leaves
+    // the sprite and the out values alone. A null sprite raises a script
+    // exception.
+    bool findAndFollowPath(SceneElement* sprite, int x, int y, float simplificationEpsilon, float walkSpeed,
+                           int& outX, int& outY);
+
     // The walking path from pixel position start to pixel position goal, both
     // snapped to walkable cells, thinned with simplifyPath; empty when there is
     // none.
@@ -41,8 +52,6 @@ public:
     // epsilon (a squared distance) from the straight line and whose shortcut
     // would cross an area edge.
     std::vector<glm::ivec2> simplifyPath(const std::vector<glm::ivec2>& points, float epsilon) const;
-
-    bool isWalkable(glm::ivec2 cell) const;
 
 private:
     std::vector<RCRef<Polygon>> walkableAreas;

@@ -1,4 +1,10 @@
 #include "scene/Pathfinder.h"
+
+#include "scene/FollowPath.h"
+#include "scene/MoveTo.h"
+#include "scene/ScriptException.h"
+#include "scene/StaticSprite.h"
+#include "tests/data/DataTestSupport.h"
 #include "tests/scene/WalkableTestAreas.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +203,80 @@ TEST(PathfinderMaze, PinnedLongPaths)
         EXPECT_EQ(path.back(), c.last);
         EXPECT_EQ(fingerprint(path), c.fingerprint);
     }
+}
+
+} // namespace
+
+namespace {
+
+using vorel::ControllerType;
+using vorel::StaticSprite;
+
+std::vector<std::string> raisedExceptions;
+
+class FollowPathFixture : public ::testing::Test {
+protected:
+    FollowPathFixture()
+    {
+        raisedExceptions.clear();
+        vorel::setScriptExceptionHandler([](const std::string& message) { raisedExceptions.push_back(message); });
+        sprite->setX(41.9f);
+        sprite->setY(42.5f);
+    }
+    ~FollowPathFixture() override { vorel::setScriptExceptionHandler(nullptr); }
+
+    std::vector<ControllerType> controllerTypes() const
+    {
+        std::vector<ControllerType> types;
+        for (const auto& controller : sprite->getControllers())
+            types.push_back(controller->getType());
+        return types;
+    }
+
+    vorel::test::RecordingLog log;
+    Pathfinder finder;
+    RCRef<StaticSprite> sprite{new StaticSprite("hero", "hero")};
+    int outX = -7, outY = -7;
+};
+
+TEST_F(FollowPathFixture, NullSpriteRaisesAndChangesNothing)
+{
+    finder.addWalkableArea(makePolygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}}));
+    EXPECT_FALSE(finder.findAndFollowPath(nullptr, 10, 10, 0.0f, 100.0f, outX, outY));
+    EXPECT_EQ(raisedExceptions, std::vector<std::string>{"Called pathFindTo with NULL reference."});
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(outX, -7);
+}
+
+TEST_F(FollowPathFixture, NoPathLogsAndLeavesTheSpriteAlone)
+{
+    sprite->addController(new vorel::FollowPath(sprite.get(), {{1, 1}}, 10.0f));
+    EXPECT_FALSE(finder.findAndFollowPath(sprite.get(), 10, 10, 0.0f, 100.0f, outX, outY));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Path empty!\n"});
+    EXPECT_EQ(controllerTypes(), std::vector<ControllerType>{ControllerType::FollowPath});
+    EXPECT_EQ(outX, -7);
+    EXPECT_EQ(outY, -7);
+}
+
+TEST_F(FollowPathFixture, ReplacesThePathWalkAndReportsTheLastPoint)
+{
+    finder.addWalkableArea(makePolygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}}));
+    sprite->addController(new vorel::FollowPath(sprite.get(), {{1, 1}}, 10.0f));
+    sprite->addController(new vorel::MoveTo(sprite.get(), 5.0f, 5.0f, 1.0f));
+    // Start and target share cell (10, 10): its point twice.
+    ASSERT_TRUE(finder.findAndFollowPath(sprite.get(), 43, 40, 0.0f, 80.0f, outX, outY));
+    EXPECT_EQ(outX, 40);
+    EXPECT_EQ(outY, 40);
+    ASSERT_EQ(controllerTypes(), (std::vector<ControllerType>{ControllerType::MoveTo, ControllerType::FollowPath}));
+    const auto& walk = static_cast<const vorel::FollowPath&>(*sprite->getControllers()[1]);
+    EXPECT_EQ(walk.getPoints(), (Points{{40, 40}, {40, 40}}));
+    EXPECT_EQ(walk.getSpeed(), 80.0f);
+    // A target beyond the area: the walk ends where the sprite really stops.
+    ASSERT_TRUE(finder.findAndFollowPath(sprite.get(), 900, 100, 0.0f, 80.0f, outX, outY));
+    EXPECT_EQ(outX, 196);
+    EXPECT_EQ(outY, 100);
+    EXPECT_EQ(controllerTypes(), (std::vector<ControllerType>{ControllerType::MoveTo, ControllerType::FollowPath}));
+    EXPECT_TRUE(log.lines.empty());
 }
 
 } // namespace
