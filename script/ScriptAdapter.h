@@ -2,6 +2,8 @@
 // Reading arguments and writing results in the generic calling convention.
 // The script stack is aligned to 4 bytes only: pointer arguments are copied out.
 
+#include "core/RCBase.h"
+
 #include <angelscript.h>
 
 #include <cstring>
@@ -27,6 +29,47 @@ void returnValue(AngelScript::asIScriptGeneric* generic, T value)
 {
     if (void* location = generic->GetAddressOfReturnLocation())
         std::memcpy(location, &value, sizeof value);
+}
+
+// A handle argument with the reference the script engine passed along with it:
+// the adapter owns that reference and gives it back when the call ends.
+template <typename T>
+class PassedHandle {
+public:
+    PassedHandle(AngelScript::asIScriptGeneric* generic, AngelScript::asUINT index)
+        : handle(handleArgument<T>(generic, index))
+    {
+    }
+    PassedHandle(const PassedHandle&) = delete;
+    PassedHandle& operator=(const PassedHandle&) = delete;
+    ~PassedHandle()
+    {
+        if constexpr (requires(T* object) { object->Release(); }) {
+            if (handle)
+                handle->Release();
+        } else {
+            if (handle)
+                handle->release();
+        }
+    }
+
+    T* get() const { return handle; }
+    T* operator->() const { return handle; }
+    explicit operator bool() const { return handle != nullptr; }
+
+private:
+    T* handle;
+};
+
+// Returns a handle, adding the reference the script engine takes over.
+template <typename T>
+void returnHandle(AngelScript::asIScriptGeneric* generic, T* object)
+{
+    if (void* location = generic->GetAddressOfReturnLocation()) {
+        if (object)
+            object->addRef();
+        std::memcpy(location, &object, sizeof object);
+    }
 }
 
 } // namespace vorel
