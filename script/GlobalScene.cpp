@@ -24,6 +24,14 @@ Scene* currentScene()
     return renderer->getScene();
 }
 
+// False, with the script exception raised, when the script passed null.
+bool passed(const void* handle, const char* nullText)
+{
+    if (!handle)
+        ::raiseScriptException(nullText);
+    return handle != nullptr;
+}
+
 } // namespace
 
 // The sprite and node overloads share these: every scene type starts with its
@@ -31,10 +39,8 @@ Scene* currentScene()
 void scriptAddSprite(asIScriptGeneric* generic)
 {
     const PassedHandle<SceneElement> element(generic, 0);
-    if (!element) {
-        ::raiseScriptException("Called addSprite with NULL reference.");
+    if (!passed(element.get(), "Called addSprite with NULL reference."))
         return;
-    }
     if (Scene* scene = currentScene())
         scene->root->addChild(element.get());
 }
@@ -42,10 +48,8 @@ void scriptAddSprite(asIScriptGeneric* generic)
 void scriptRemoveSprite(asIScriptGeneric* generic)
 {
     const PassedHandle<SceneElement> element(generic, 0);
-    if (!element) {
-        ::raiseScriptException("Called removeSprite with NULL reference.");
+    if (!passed(element.get(), "Called removeSprite with NULL reference."))
         return;
-    }
     if (Scene* scene = currentScene())
         scene->root->removeChild(element.get());
 }
@@ -53,10 +57,8 @@ void scriptRemoveSprite(asIScriptGeneric* generic)
 void scriptAddText(asIScriptGeneric* generic)
 {
     const PassedHandle<TextBlock> text(generic, 0);
-    if (!text) {
-        ::raiseScriptException("Called addText with NULL reference.");
+    if (!passed(text.get(), "Called addText with NULL reference."))
         return;
-    }
     if (Scene* scene = currentScene())
         scene->textBlocks.emplace_back(text.get());
 }
@@ -64,10 +66,8 @@ void scriptAddText(asIScriptGeneric* generic)
 void scriptRemoveText(asIScriptGeneric* generic)
 {
     const PassedHandle<TextBlock> text(generic, 0);
-    if (!text) {
-        ::raiseScriptException("Called removeText with NULL reference.");
+    if (!passed(text.get(), "Called removeText with NULL reference."))
         return;
-    }
     Scene* scene = currentScene();
     if (!scene)
         return;
@@ -104,10 +104,8 @@ void scriptPathFindTo(asIScriptGeneric* generic)
 void scriptSetTintOn(asIScriptGeneric* generic)
 {
     const PassedHandle<Drawable> sprite(generic, 0);
-    if (!sprite) {
-        ::raiseScriptException("Called setTintOn with NULL reference.");
+    if (!passed(sprite.get(), "Called setTintOn with NULL reference."))
         return;
-    }
     if (Scene* scene = currentScene())
         scene->setTintOn(*sprite.get());
 }
@@ -115,10 +113,8 @@ void scriptSetTintOn(asIScriptGeneric* generic)
 void scriptUpdateWalkSpeedOn(asIScriptGeneric* generic)
 {
     const PassedHandle<SceneElement> sprite(generic, 0);
-    if (!sprite) {
-        ::raiseScriptException("Called updateWalkSpeedOn with NULL reference.");
+    if (!passed(sprite.get(), "Called updateWalkSpeedOn with NULL reference."))
         return;
-    }
     for (const RCRef<IController>& controller : sprite->getControllers()) {
         if (controller->getType() == ControllerType::FollowPath) {
             static_cast<FollowPath*>(controller.get())->setSpeed(generic->GetArgFloat(1));
