@@ -17,6 +17,14 @@ public:
     virtual float getWidth() = 0;
     virtual float getHeight() = 0;
 
+    // A colour that differs by more than 0.001 is stored and makes the block
+    // dirty; a smaller change is ignored.
+    void setRed(float value);
+    void setGreen(float value);
+    void setBlue(float value);
+    // The lines are laid out anew.
+    void setHorizontalAlignment(Align value);
+
     bool dirty = true;
     std::string text;
     float x = 0.0f, y = 0.0f;

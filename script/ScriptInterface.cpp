@@ -3,6 +3,7 @@
 #include "scene/ScriptException.h"
 #include "script/GlobalFunctions.h"
 #include "script/ScriptException.h"
+#include "script/ScriptTypes.h"
 
 #include <angelscript/scriptarray.h>
 #include <angelscript/scriptstdstring.h>
@@ -69,7 +70,39 @@ void registerScriptInterface(ScriptRegistrar& r)
     r.function("void p(VOIDFUNCTION@ function)", scriptP);
     r.function("void p(BOOLFUNCTION@ function)", scriptP);
 
+    registerPolygonType(r);
+    registerTintPointType(r);
+    registerStaticSpriteType(r);
+    registerAnimatedSpriteType(r);
+    registerNodeType(r);
+    registerTextType(r);
+    registerSoundType(r);
+    registerStateType(r);
+
+    r.function("void addSprite(StaticSprite@ sprite)", scriptAddSprite);
+    r.function("void addSprite(AnimatedSprite@ sprite)", scriptAddSprite);
+    r.function("void addNode(Node@ sprite)", scriptAddSprite);
+    r.function("void addText(Text@ text)", scriptAddText);
+    r.function("void removeSprite(AnimatedSprite@ sprite)", scriptRemoveSprite);
+    r.function("void removeSprite(StaticSprite@ sprite)", scriptRemoveSprite);
+    r.function("void removeNode(Node@ sprite)", scriptRemoveSprite);
+    r.function("void removeText(Text@ text)", scriptRemoveText);
+    r.function("AnimatedSprite@ getAnimatedSprite(const string& in)", scriptGetAnimatedSprite);
+    r.function("StaticSprite@ getStaticSprite(const string& in)", scriptGetStaticSprite);
+    r.function("bool pathFindTo(AnimatedSprite@ sprite, int x, int y, float simplificationEpsilon, float walkSpeed, "
+               "int& out, int& out)",
+               scriptPathFindTo);
+    r.function("bool pathFindTo(StaticSprite@ sprite, int x, int y, float simplificationEpsilon, float walkSpeed, "
+               "int& out, int& out)",
+               scriptPathFindTo);
+    r.function("Sound@ playSound(const string& in, float volume, bool loop)", scriptPlaySoundVolumeLoop);
+    r.function("Sound@ playSound(const string& in, float volume)", scriptPlaySoundVolume);
+    r.function("Sound@ playSound(const string& in, bool loop)", scriptPlaySoundLoop);
+    r.function("Sound@ playSound(const string& in)", scriptPlaySound);
+    r.function("Sound@ playSound(const string& in, float volume, bool loop, bool acoustics)", scriptPlaySoundAcoustics);
     r.function("void setScript(const string& in)", scriptSetScript);
+    r.function("void setTintOn(AnimatedSprite@ sprite)", scriptSetTintOn);
+    r.function("void setTintOn(StaticSprite@ sprite)", scriptSetTintOn);
     r.function("bool isInInventory(const string& in)", scriptIsInInventory);
     r.function("bool addToInventory(const string& in)", scriptAddToInventory);
     r.function("bool removeFromInventory(const string& in)", scriptRemoveFromInventory);
@@ -79,6 +112,8 @@ void registerScriptInterface(ScriptRegistrar& r)
     r.function("bool isCursorVisible()", scriptIsCursorVisible);
     r.function("void loadTexts(const string& in, const string& in)", scriptLoadTexts);
     r.function("const string& getText(const string& in)", scriptGetText);
+    r.function("void updateWalkSpeedOn(AnimatedSprite@ sprite, float speed)", scriptUpdateWalkSpeedOn);
+    r.function("void updateWalkSpeedOn(StaticSprite@ sprite, float speed)", scriptUpdateWalkSpeedOn);
     r.function("int getMouseX()", scriptGetMouseX);
     r.function("int getMouseY()", scriptGetMouseY);
     r.function("float sqrt(const float f)", scriptSqrt);

@@ -4,6 +4,8 @@
 // the real one) and the sound system, which record what scripts asked of them.
 
 #include "render/AbstractRenderer.h"
+#include "render/TextBlock.h"
+#include "render/TextFactory.h"
 #include "sound/ISound.h"
 #include "sound/ISoundSystem.h"
 
@@ -38,6 +40,35 @@ public:
 
 private:
     IRenderer* previous;
+};
+
+class UnlaidText : public TextBlock {
+public:
+    float getWidth() override { return 0.0f; }
+    float getHeight() override { return 0.0f; }
+};
+
+// Makes blocks that are never laid out.
+class UnlaidTextFactory : public TextFactory {
+public:
+    UnlaidTextFactory() : previous(textFactory) { textFactory = this; }
+    ~UnlaidTextFactory() override { textFactory = previous; }
+
+    TextBlock* createText(const std::string& text, float x, float y, float maxWidth, Align verticalAlignment,
+                          Align horizontalAlignment) override
+    {
+        TextBlock* block = new UnlaidText;
+        block->text = text;
+        block->x = x;
+        block->y = y;
+        block->maxWidth = maxWidth;
+        block->verticalAlignment = verticalAlignment;
+        block->horizontalAlignment = horizontalAlignment;
+        return block;
+    }
+
+private:
+    TextFactory* previous;
 };
 
 class SoundDouble : public ISound {

@@ -1,7 +1,10 @@
 #include "core/Core.h"
 #include "data/DesktopVorFileSystem.h"
+#include "scene/AnimatedSprite.h"
+#include "scene/FollowPath.h"
 #include "scene/Pathfinder.h"
 #include "scene/Scene.h"
+#include "scene/StaticSprite.h"
 #include "script/GlobalFunctions.h"
 #include "script/ScriptModule.h"
 #include "tests/script/GlobalsDoubles.h"
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <optional>
 
+using namespace AngelScript;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -55,6 +59,22 @@ protected:
 
     const State& state() const { return host.state; }
 
+    // Calls a function of the main script; the text of the exception that
+    // ended it, or nothing.
+    std::string exceptionOf(const std::string& declaration)
+    {
+        asIScriptFunction* function = host.mainModule->GetFunctionByDecl(declaration.c_str());
+        EXPECT_NE(function, nullptr) << declaration;
+        if (!function)
+            return "";
+        asIScriptContext* context = host.engine->CreateContext();
+        context->Prepare(function);
+        const int result = executeScriptCall(context, host.mainModule);
+        const std::string text = result == asEXECUTION_EXCEPTION ? context->GetExceptionString() : "";
+        context->Release();
+        return text;
+    }
+
     test::DepthLog log;
     test::TemporaryFolder saves;
     DesktopVorFileSystem archive{DesktopVorFileSystem::Location{VOREL_SCRIPT_TEST_ARCHIVE, saves.path.string()}};
@@ -64,6 +84,7 @@ protected:
     Pathfinder finder;
     test::WindowRenderer window;
     test::RecordingSoundSystem sounds;
+    test::UnlaidTextFactory texts;
     RCRef<Scene> scene{new Scene};
 };
 
@@ -167,6 +188,79 @@ TEST_F(GlobalsTest, GameStateInventorySaveGamesAndTexts)
                                         "Hallo Nur deutsch",
                                         "Hello NOT_IN_TEXTS"));
     EXPECT_EQ(state().inventory, (std::vector<std::string>{"gem", "rope", "late"}));
+}
+
+// Names of the root's children, in order.
+std::vector<std::string> childNames(const Scene& scene)
+{
+    std::vector<std::string> names;
+    for (const RCRef<SceneElement>& child : scene.root->getChildren())
+        names.push_back(child->getName());
+    return names;
+}
+
+TEST_F(GlobalsTest, NullHandlesRaiseTheirTextAndChangeNothing)
+{
+    scene->root->addChild(new StaticSprite("table", "textures/table"));
+    scene->textBlocks.emplace_back(texts.createText("text", 0, 0, 100, Align::TOP, Align::LEFT));
+    ASSERT_TRUE(run("globals_null"));
+    struct Case {
+        const char* function;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nullAddSprite", "Called addSprite with NULL reference."},
+        {"nullAddAnimatedSprite", "Called addSprite with NULL reference."},
+        {"nullAddNode", "Called addSprite with NULL reference."},
+        {"nullRemoveSprite", "Called removeSprite with NULL reference."},
+        {"nullRemoveAnimatedSprite", "Called removeSprite with NULL reference."},
+        {"nullRemoveNode", "Called removeSprite with NULL reference."},
+        {"nullAddText", "Called addText with NULL reference."},
+        {"nullRemoveText", "Called removeText with NULL reference."},
+        {"nullSetTintOn", "Called setTintOn with NULL reference."},
+        {"nullSetTintOnAnimated", "Called setTintOn with NULL reference."},
+        {"nullUpdateWalkSpeedOn", "Called updateWalkSpeedOn with NULL reference."},
+        {"nullUpdateWalkSpeedOnAnimated", "Called updateWalkSpeedOn with NULL reference."},
+        {"nullPathFindTo", "Called pathFindTo with NULL reference."},
+        {"nullPathFindToAnimated", "Called pathFindTo with NULL reference."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        EXPECT_EQ(exceptionOf(std::string("void ") + c.function + "()"), c.text);
+        EXPECT_THAT(childNames(*scene), ElementsAre("table"));
+        EXPECT_EQ(scene->textBlocks.size(), 1u);
+        EXPECT_THAT(scene->root->getChildren()[0]->getControllers(), IsEmpty());
+    }
+    EXPECT_THAT(log.take(), IsEmpty());
+}
+
+TEST_F(GlobalsTest, SoundsMusicAndReverbReachTheSoundSystem)
+{
+    RCRef<test::SoundDouble> sound(new test::SoundDouble);
+    sounds.sound = sound.get();
+    ASSERT_TRUE(run("globals_sound"));
+    EXPECT_THAT(log.take(), ElementsAre("sound false true"));
+    EXPECT_THAT(sounds.calls,
+                ElementsAre("playSound a 0.5 1 1", "playSound b 0.25 0 1", "playSound c 1 1 1", "playSound d 1 0 1",
+                            "playSound e 0.75 0 0", "playMusic m 2 0.5 1", "dimMusic 0.3", "stopMusic 1.5",
+                            "setAudioVolume 0.8", "setMusicVolume 0.6", "setReverbDensity 0.1",
+                            "setReverbDiffusion 0.2", "setReverbGain 0.3", "setReverbGainHf 0.4",
+                            "setReverbDecayTime 0.5", "setReverbDecayHfRatio 0.6", "setReverbReflectionsGain 0.7",
+                            "setReverbReflectionsDelay 0.8", "setReverbLateReverbGain 0.9",
+                            "setReverbLateReverbDelay 1.1"));
+    // Every returned handle carried its own reference: only the global keeps one.
+    EXPECT_EQ(sound->getRefCount(), 2);
+    EXPECT_EQ(exceptionOf("void stopKept()"), "");
+    EXPECT_TRUE(sound->stopped);
+    EXPECT_EQ(exceptionOf("void dropKept()"), "");
+    EXPECT_EQ(sound->getRefCount(), 1);
+}
+
+TEST_F(GlobalsTest, PlaySoundWithoutAudioReturnsNull)
+{
+    ASSERT_TRUE(run("globals_sound"));
+    EXPECT_THAT(log.take(), ElementsAre("sound true true"));
+    EXPECT_EQ(exceptionOf("void stopKept()"), "Null pointer access");
 }
 
 } // namespace
