@@ -199,6 +199,13 @@ std::vector<std::string> childNames(const Scene& scene)
     return names;
 }
 
+TEST_F(GlobalsTest, PrecacheTextureReadsItsNameAsAnAnimation)
+{
+    ASSERT_TRUE(run("globals_precache"));
+    EXPECT_THAT(log.take(), ElementsAre("animation", "texture", "Could not open textures/fire1"));
+    EXPECT_THAT(window.requested, ElementsAre("textures/fire1", "textures/fire2", "textures/fire1", "textures/fire2"));
+}
+
 TEST_F(GlobalsTest, NullHandlesRaiseTheirTextAndChangeNothing)
 {
     scene->root->addChild(new StaticSprite("table", "textures/table"));
