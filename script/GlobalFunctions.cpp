@@ -37,11 +37,8 @@ void scriptYield(asIScriptGeneric* generic)
 
 void scriptP(asIScriptGeneric* generic)
 {
-    // A handle argument comes with a reference for the called function.
-    asIScriptFunction* function = handleArgument<asIScriptFunction>(generic, 0);
-    scriptModule->launchPScript(function);
-    if (function)
-        function->Release();
+    const PassedHandle<asIScriptFunction> function(generic, 0);
+    scriptModule->launchPScript(function.get());
 }
 
 void scriptSetScript(asIScriptGeneric* generic)

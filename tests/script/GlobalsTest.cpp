@@ -142,11 +142,13 @@ TEST_F(GlobalsTest, RandomDrawsTheUnseededRuntimeSequence)
     }
 }
 
-TEST_F(GlobalsTest, EnumsPlatformDebugFlagAndWindow)
+TEST_F(GlobalsTest, EnumsPlatformDebugFlagWindowAndExit)
 {
     window.mouseX = 640;
     window.mouseY = 360;
+    engineCore.running = true;
     ASSERT_TRUE(run("globals_values"));
+    EXPECT_FALSE(engineCore.running);
     struct Case {
         const char* key;
         int expected;

@@ -50,4 +50,5 @@ void main()
     setBool("cursorVisible", isCursorVisible());
     setInt("mouseX", getMouseX());
     setInt("mouseY", getMouseY());
+    exit();
 }
