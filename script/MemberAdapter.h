@@ -88,7 +88,7 @@ template <typename T, auto... Path>
 void fieldGetter(AngelScript::asIScriptGeneric* generic)
 {
     T& object = *objectOf<T>(generic);
-    returnValue(generic, (object.*....*Path));
+    returnValue(generic, (object .* ... .* Path));
 }
 
 // Stores argument 0 in the data member reached through the path; the call
@@ -97,7 +97,7 @@ template <typename T, auto... Path>
 void fieldSetter(AngelScript::asIScriptGeneric* generic)
 {
     T& object = *objectOf<T>(generic);
-    auto& field = (object.*....*Path);
+    auto& field = (object .* ... .* Path);
     field = argument<std::remove_reference_t<decltype(field)>>(generic, 0);
 }
 

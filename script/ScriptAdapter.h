@@ -20,9 +20,11 @@ T* handleArgument(AngelScript::asIScriptGeneric* generic, AngelScript::asUINT in
     return handle;
 }
 
+// A string passed by reference or by value: for a value the argument's
+// location is the string itself, so the object pointer is asked for.
 inline const std::string& stringArgument(AngelScript::asIScriptGeneric* generic, AngelScript::asUINT index)
 {
-    return *handleArgument<const std::string>(generic, index);
+    return *static_cast<const std::string*>(generic->GetArgObject(index));
 }
 
 template <typename T>

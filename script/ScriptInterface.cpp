@@ -16,6 +16,8 @@ void setUpScriptEngine(asIScriptEngine* engine)
 {
     engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
     engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
+    // get_ and set_ methods are property accessors without the property keyword.
+    engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
     RegisterScriptArray(engine, true);
     RegisterStdString(engine);
     // Engine code that finds a null handle raises on the calling script.
