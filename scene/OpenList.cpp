@@ -53,6 +53,8 @@ void OpenList::adjust(std::size_t hole, PathNode value)
 void OpenList::push(PathNode node)
 {
     heap.push_back(node);
+    if (heap.size() > ties.size() * 64)
+        ties.push_back(0);
     siftUp(heap.size() - 1, 0, node);
     refreshTies();
 }
@@ -84,7 +86,7 @@ void OpenList::reprioritise(glm::ivec2 cell, float priority)
     if (heap.size() < 2)
         return;
     const std::size_t lastParent = (heap.size() - 2) / 2;
-    std::vector<std::size_t> ancestors;
+    ancestors.clear();
     for (std::size_t p = changed;; p = (p - 1) / 2) {
         if (p <= lastParent)
             ancestors.push_back(p);
@@ -154,8 +156,6 @@ void OpenList::setTie(std::size_t position)
 {
     const std::size_t word = position / 64;
     const std::uint64_t bit = std::uint64_t(1) << (position % 64);
-    if (word >= ties.size())
-        ties.resize(word + 1, 0);
     ties[word] = isTie(position) ? ties[word] | bit : ties[word] & ~bit;
 }
 

@@ -52,6 +52,7 @@ private:
     std::vector<std::uint64_t> ties;
     // Positions written since the tie bits were last refreshed.
     std::vector<std::size_t> touched;
+    std::vector<std::size_t> ancestors;
 };
 
 } // namespace vorel
