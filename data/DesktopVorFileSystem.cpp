@@ -11,6 +11,7 @@
 
 #include "core/ILog.h"
 #include "data/StateFile.h"
+#include "platform/win32/Windows.h"
 
 namespace vorel {
 
@@ -84,15 +85,36 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+// The archive beside the executable, and the save folder, created when
+// missing; the save folder stays empty when there is no data folder.
+DesktopVorFileSystem::Location locate(const std::string& archiveName, const std::string& saveSubFolder) {
+    char executable[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, executable, MAX_PATH - 1);
+    std::string folder = executable;
+    std::size_t separator = folder.rfind('/');
+    if (separator != std::string::npos)
+        folder.erase(separator);
+    char saveFolder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathAndSubDirA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                         saveSubFolder.c_str(), saveFolder)))
+        saveFolder[0] = '\0';
+    return {folder + "/" + archiveName, saveFolder};
+}
+
 } // namespace
+
+DesktopVorFileSystem::DesktopVorFileSystem(const std::string& archiveName, const std::string& saveSubFolder)
+    : DesktopVorFileSystem(locate(archiveName, saveSubFolder)) {}
 
 DesktopVorFileSystem::DesktopVorFileSystem(const Location& location)
     : archivePath(location.archivePath), saveFolder(location.saveFolder) {
-    if (!openForReading(archivePath)) {
+    File archive = openForReading(archivePath);
+    if (!archive) {
         logLine("Severe error! Could not open data.vor.");
         return;
     }
-    readIndex();
+    readIndex(archive.get());
+    archive.reset();
     settings = readStateFile("settings", ".cfg");
     if (!saveFolder.empty())
         logStream = std::make_unique<std::ofstream>(saveFolder + "/log.txt", std::ios::out | std::ios::trunc);
@@ -107,21 +129,20 @@ DesktopVorFileSystem::~DesktopVorFileSystem() {
         logStream->close();
 }
 
-void DesktopVorFileSystem::readIndex() {
-    File file = openForReading(archivePath);
+void DesktopVorFileSystem::readIndex(FILE* archive) {
     std::uint32_t indexEnd;
-    if (!file || !readBigEndian<4>(file.get(), indexEnd))
+    if (!readBigEndian<4>(archive, indexEnd))
         return;
     // A record cut off by the end of the file ends the index; the records
     // before it stay.
     for (std::uint32_t position = 4; position < indexEnd;) {
         std::uint32_t nameLength, offset, size, type;
-        if (!readBigEndian<2>(file.get(), nameLength))
+        if (!readBigEndian<2>(archive, nameLength))
             return;
         std::string name(nameLength, '\0');
-        if (std::fread(name.data(), 1, nameLength, file.get()) != nameLength ||
-            !readBigEndian<4>(file.get(), offset) || !readBigEndian<4>(file.get(), size) ||
-            !readBigEndian<1>(file.get(), type))
+        if (std::fread(name.data(), 1, nameLength, archive) != nameLength ||
+            !readBigEndian<4>(archive, offset) || !readBigEndian<4>(archive, size) ||
+            !readBigEndian<1>(archive, type))
             return;
         index.try_emplace(std::move(name), VorData{offset, size, static_cast<std::int32_t>(type)});
         position += 2 + nameLength + 9;

@@ -59,10 +59,10 @@ public:
     State readStateFile(const std::string& name, const std::string& extension);
 
     // The log file's stream; null when it was not opened.
-    std::ofstream* getLogStream() { return logStream.get(); }
+    std::ostream* getLogStream() { return logStream.get(); }
 
 private:
-    void readIndex();
+    void readIndex(FILE* archive);
     // The entry of that name; logs and gives null when there is none.
     const VorData* find(const std::string& name) const;
     // Whether name is a plain file name; logs when it is not.

@@ -45,7 +45,9 @@ void AbstractRenderer::update(float)
 {
     if (scene && scene->root)
         scene->root->collect(this);
-    std::sort(drawList.begin(), drawList.end(), compareDepth);
+    // A lambda, so the comparison is inlined into the sort.
+    std::sort(drawList.begin(), drawList.end(),
+        [](const Drawable* a, const Drawable* b) { return compareDepth(a, b); });
     drawFrame();
 }
 

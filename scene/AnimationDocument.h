@@ -17,9 +17,9 @@ struct AnimationDocument {
     std::vector<Frame> frames;
 };
 
-// Throws std::invalid_argument when the text is not JSON or lacks a required
-// key ("loop", "frames", a frame's "duration" or "name") or has one of the
-// wrong type.
+// Values convert as the JSON reader converts them. Throws an exception derived
+// from std::invalid_argument when the text is not JSON, lacks a required key
+// ("loop", "frames", a frame's "duration" or "name"), or "frames" is no list.
 AnimationDocument parseAnimationDocument(const std::string& name, const std::string& text);
 
 } // namespace vorel

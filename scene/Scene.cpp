@@ -1,5 +1,6 @@
 #include "scene/Scene.h"
 
+#include "render/IRenderer.h"
 #include "render/TextBlock.h"
 #include "scene/AnimatedSprite.h"
 #include "scene/StaticSprite.h"
@@ -16,6 +17,7 @@ void Scene::clear()
 {
     root->clearChildren();
     textBlocks.clear();
+    areas.clear();
     tintPoints.clear();
 }
 
@@ -67,6 +69,12 @@ StaticSprite* Scene::getStaticSprite(const std::string& name) const
 AnimatedSprite* Scene::getAnimatedSprite(const std::string& name) const
 {
     return dynamic_cast<AnimatedSprite*>(root->findChild(name));
+}
+
+void clearCurrentScene()
+{
+    if (Scene* scene = renderer->getScene())
+        scene->clear();
 }
 
 } // namespace vorel

@@ -1,9 +1,10 @@
 #pragma once
 // Everything one room shows and knows: the root of the element tree, the text
-// blocks drawn over it, its tint points by name and the size of the virtual
-// screen it is laid out on.
+// blocks drawn over it, its walkable areas and tint points by name and the
+// size of the virtual screen it is laid out on.
 
 #include "core/RCBase.h"
+#include "scene/Polygon.h"
 #include "scene/SceneNode.h"
 #include "scene/TintPoint.h"
 
@@ -38,9 +39,13 @@ public:
 
     RCRef<SceneNode> root;
     std::vector<RCRef<TextBlock>> textBlocks;
+    std::map<std::string, RCRef<Polygon>> areas;
     std::map<std::string, RCRef<TintPoint>> tintPoints;
     float width = 0.0f;
     float height = 0.0f;
 };
+
+// Scene::clear on the renderer's current scene, when there is one.
+void clearCurrentScene();
 
 } // namespace vorel

@@ -166,6 +166,33 @@ TEST_F(DesktopVorFileSystemTest, StartRegistersTruncatesTheLogAndLogsTheSaveFold
     EXPECT_EQ(fileSystem, nullptr);
 }
 
+TEST_F(DesktopVorFileSystemTest, FindsTheArchiveBesideTheExecutableAndCreatesTheSaveFolder) {
+    std::string archiveName = "vorel-test-" + std::to_string(getpid()) + ".vor";
+    std::filesystem::path besideExecutable = std::filesystem::read_symlink("/proc/self/exe").parent_path() / archiveName;
+    ArchiveWriter writer;
+    writer.add({"entry", zlibCompress("found"), 0});
+    writeBytes(besideExecutable.string(), writer.build());
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
+
+    auto fs = std::make_unique<DesktopVorFileSystem>(archiveName, "Quillmoor\\Morvanquilette1");
+    std::string saveFolder = (folder.path / "Quillmoor" / "Morvanquilette1").string();
+    EXPECT_EQ(fileSystem, fs.get());
+    EXPECT_EQ(fs->getFile("entry", "json"), "found");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Data directory: " + saveFolder + "\n"}));
+    fs->saveSettings();
+    EXPECT_TRUE(std::filesystem::exists(saveFolder + "/settings.cfg"));
+    EXPECT_TRUE(std::filesystem::exists(saveFolder + "/log.txt"));
+
+    fs.reset();
+    std::filesystem::remove(besideExecutable);
+    if (previous)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(DesktopVorFileSystemTest, MissingArchiveLeavesTheFileSystemUnregistered) {
     DesktopVorFileSystem fs(DesktopVorFileSystem::Location{folder.file("none.vor"), saveFolder()});
     EXPECT_EQ(fileSystem, nullptr);

@@ -164,7 +164,10 @@ TEST_F(Controllers, FlickerRepeatsFromTheUnseededStart)
     };
     const std::vector<float> first = flicker();
     EXPECT_EQ(flicker(), first);
-    EXPECT_NE(first[1], first[2]);
+    // The oscillation's first frame, then the noise: pinned across runs.
+    const float expected[] = {0.819310427f, 0.284711182f, 0.236374348f, 0.180727571f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(first[i], expected[i]) << i;
 }
 
 TEST(Noise, IsSimplexNoiseAlongTheXAxis)

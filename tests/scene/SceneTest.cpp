@@ -26,14 +26,18 @@ TEST_F(SceneTest, ClearEmptiesEverythingButKeepsTheRootAndSize)
     const RCRef<TextBlock> text(new PlainText);
     scene->textBlocks.emplace_back(text.get());
     scene->tintPoints["a"] = new TintPoint("a");
+    const RCRef<Polygon> area(new Polygon);
+    scene->areas["floor"] = area.get();
     SceneNode* const rootBefore = scene->root.get();
     step(0.5f);
 
-    scene->clear();
+    clearCurrentScene();
     EXPECT_EQ(scene->root.get(), rootBefore);
     EXPECT_TRUE(root().getChildren().empty());
     EXPECT_TRUE(scene->textBlocks.empty());
     EXPECT_TRUE(scene->tintPoints.empty());
+    EXPECT_TRUE(scene->areas.empty());
+    EXPECT_EQ(area->getRefCount(), 1);
     EXPECT_EQ(text->getRefCount(), 1);
     EXPECT_FLOAT_EQ(scene->width, 1280.0f);
     EXPECT_TRUE(renderer.collectFrame().empty());

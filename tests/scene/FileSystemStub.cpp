@@ -1,3 +1,0 @@
-#include "data/IFileSystem.h"
-
-vorel::IFileSystem* fileSystem = nullptr;
