@@ -11,9 +11,10 @@ OpenList::OpenList(glm::ivec2 first, glm::ivec2 last) : positions(first, last)
 
 void OpenList::place(std::size_t position, PathNode node)
 {
+    if (heap[position].priority != node.priority)
+        touched.push_back(position);
     heap[position] = node;
     positions[{node.x, node.y}] = std::int32_t(position);
-    touched.push_back(position);
 }
 
 void OpenList::siftUp(std::size_t hole, std::size_t top, PathNode value)
@@ -53,6 +54,7 @@ void OpenList::adjust(std::size_t hole, PathNode value)
 void OpenList::push(PathNode node)
 {
     heap.push_back(node);
+    touched.push_back(heap.size() - 1);
     if (heap.size() > ties.size() * 64)
         ties.push_back(0);
     siftUp(heap.size() - 1, 0, node);
