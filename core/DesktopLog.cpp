@@ -4,10 +4,6 @@
 
 #include <ostream>
 
-// The file system registers itself here once it is set up; the log reads it,
-// which is why it is defined with the log.
-vorel::IFileSystem* fileSystem = nullptr;
-
 namespace vorel {
 
 void DesktopLog::log(const std::string& line)

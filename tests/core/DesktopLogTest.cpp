@@ -1,6 +1,7 @@
 #include "core/DesktopLog.h"
 
 #include "data/IFileSystem.h"
+#include "data/State.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,11 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace vorel {
-// The file-system double below never hands out states.
-class State {};
-} // namespace vorel
 
 namespace {
 

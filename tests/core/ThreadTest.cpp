@@ -4,10 +4,12 @@
 #include "core/Thread.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -84,6 +86,44 @@ TEST(Thread, StaysJoinableWhileTheFunctionRuns)
     release = true;
     worker.get().join();
     EXPECT_FALSE(worker.get().joinable());
+}
+
+// Threads cannot start while the default stack is larger than memory.
+class NoThreadsCanStart {
+public:
+    NoThreadsCanStart()
+    {
+        pthread_getattr_default_np(&saved);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, SIZE_MAX / 2);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
+    }
+    ~NoThreadsCanStart()
+    {
+        pthread_setattr_default_np(&saved);
+        pthread_attr_destroy(&saved);
+    }
+
+private:
+    pthread_attr_t saved;
+};
+
+TEST(Thread, WhenTheThreadCannotStartTheFunctionNeverRuns)
+{
+    std::atomic<bool> ran = false;
+    {
+        std::unique_ptr<Thread> thread;
+        {
+            const NoThreadsCanStart refusal;
+            thread = std::make_unique<Thread>([](void* flag) { *static_cast<std::atomic<bool>*>(flag) = true; }, &ran);
+        }
+        EXPECT_FALSE(thread->joinable());
+        thread->join();
+    }
+    Sleep(20);
+    EXPECT_FALSE(ran);
 }
 
 void runForever(void*)
