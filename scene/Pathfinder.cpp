@@ -114,6 +114,10 @@ float cellDistance(glm::ivec2 a, glm::ivec2 b)
 
 void Pathfinder::addWalkableArea(Polygon* area)
 {
+    if (!area) {
+        raiseScriptException("Called addWalkableArea with NULL reference.");
+        return;
+    }
     walkableAreas.emplace_back(area);
 }
 

@@ -239,11 +239,14 @@ protected:
     int outX = -7, outY = -7;
 };
 
-TEST_F(FollowPathFixture, NullSpriteRaisesAndChangesNothing)
+TEST_F(FollowPathFixture, NullHandlesRaiseAndChangeNothing)
 {
     finder.addWalkableArea(makePolygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}}));
     EXPECT_FALSE(finder.findAndFollowPath(nullptr, 10, 10, 0.0f, 100.0f, outX, outY));
-    EXPECT_EQ(raisedExceptions, std::vector<std::string>{"Called pathFindTo with NULL reference."});
+    finder.addWalkableArea(nullptr);
+    EXPECT_EQ(raisedExceptions, (std::vector<std::string>{"Called pathFindTo with NULL reference.",
+                                                          "Called addWalkableArea with NULL reference."}));
+    EXPECT_EQ(finder.getWalkableAreas().size(), 1u);
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(outX, -7);
 }

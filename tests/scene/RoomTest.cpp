@@ -206,8 +206,14 @@ TEST_F(Rooms, AreasBecomeWalkableOnlyWhenHandedToThePathfinder)
     buildRoom("rooms/hall");
     Pathfinder finder;
     EXPECT_TRUE(finder.findPath({20, 20}, {180, 180}, 0.0f).empty());
-    finder.addWalkableArea(scene->areas.at("floor").get());
+    EXPECT_EQ(getArea("Floor"), nullptr);
+    Polygon* floor = getArea("floor");
+    ASSERT_EQ(floor, scene->areas.at("floor").get());
+    EXPECT_EQ(floor->getRefCount(), 2);
+    finder.addWalkableArea(floor);
+    floor->release();
     buildRoom("rooms/empty");
+    EXPECT_EQ(floor->getRefCount(), 1);
     const std::vector<glm::ivec2> path = finder.findPath({20, 20}, {180, 180}, 0.0f);
     ASSERT_GE(path.size(), 3u);
     EXPECT_EQ(path.back(), glm::ivec2(180, 180));
