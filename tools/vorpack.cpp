@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <memory>
 
 #include "tools/ArchiveBuilder.h"
+#include "tools/ScriptPacker.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -13,11 +16,16 @@ int main(int argc, char** argv) {
                      "after its path below SOURCE_DIR without the extension (fonts/baramond.ttf\n"
                      "becomes \"fonts/baramond\"). JSON documents (.json, .rom, .anm) are checked\n"
                      "and compressed; pictures (.png, .webp) and .ogg, .ogv and .ttf files are\n"
-                     "stored as they are.\n");
+                     "stored as they are. AngelScript sources (.as) are compiled with their\n"
+                     "#include files and their byte code is compressed; a script that another one\n"
+                     "includes is no entry of its own.\n");
         return 2;
     }
     try {
-        vorel::ArchiveBuilder().pack(argv[1]).write(argv[2]);
+        vorel::ArchiveBuilder builder;
+        auto scripts = std::make_shared<vorel::ScriptPacker>(argv[1], std::cerr);
+        builder.setPacker(".as", [scripts](const std::filesystem::path& file) { return scripts->pack(file); });
+        builder.pack(argv[1]).write(argv[2]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vorpack: %s\n", error.what());
         return 1;
