@@ -115,21 +115,28 @@ void OpenList::reprioritise(glm::ivec2 cell, float priority)
     refreshTies();
 }
 
-void OpenList::setTie(std::size_t position)
-{
-    const std::size_t child = pickedChild(position);
-    const bool tie = child != 0 && !(heap[position].priority < heap[child].priority);
-    const std::uint64_t bit = std::uint64_t(1) << (position % 64);
-    std::uint64_t& word = ties[position / 64];
-    word = tie ? word | bit : word & ~bit;
-}
-
+// The picked child is the smaller child (the right one of equal ones).
 void OpenList::refreshTies()
 {
+    const PathNode* entries = heap.data();
+    const std::size_t size = heap.size();
+    auto refresh = [this, entries, size](std::size_t position) {
+        const std::size_t left = 2 * position + 1;
+        bool tie = false;
+        if (left < size) {
+            float smaller = entries[left].priority;
+            if (left + 1 < size && entries[left + 1].priority < smaller)
+                smaller = entries[left + 1].priority;
+            tie = !(entries[position].priority < smaller);
+        }
+        const std::uint64_t bit = std::uint64_t(1) << (position % 64);
+        std::uint64_t& word = ties[position / 64];
+        word = tie ? word | bit : word & ~bit;
+    };
     for (std::size_t position : touched) {
-        setTie(position);
+        refresh(position);
         if (position > 0)
-            setTie((position - 1) / 2);
+            refresh((position - 1) / 2);
     }
     touched.clear();
 }

@@ -51,7 +51,6 @@ private:
     void place(std::size_t position, PathNode node);
     void siftUp(std::size_t hole, PathNode value);
     void sink(std::size_t hole, PathNode value);
-    void setTie(std::size_t position);
     void refreshTies();
 
     std::vector<PathNode> heap;
