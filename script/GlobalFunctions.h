@@ -82,9 +82,11 @@ void scriptRemoveText(asIScriptGeneric* generic);
 void scriptGetAnimatedSprite(asIScriptGeneric* generic);
 void scriptGetStaticSprite(asIScriptGeneric* generic);
 void scriptPathFindTo(asIScriptGeneric* generic);
+void scriptLoadRoom(asIScriptGeneric* generic);
 void scriptSetTintOn(asIScriptGeneric* generic);
 void scriptUpdateWalkSpeedOn(asIScriptGeneric* generic);
 void scriptPrecacheAnimation(asIScriptGeneric* generic);
+void scriptPrecacheRoom(asIScriptGeneric* generic);
 void scriptClearScene(asIScriptGeneric* generic);
 
 // Sounds, music, volumes and reverb.

@@ -3,6 +3,7 @@
 #include "scene/AnimatedSprite.h"
 #include "scene/FollowPath.h"
 #include "scene/Pathfinder.h"
+#include "scene/RoomLoader.h"
 #include "scene/Scene.h"
 #include "scene/StandardAnimation.h"
 #include "scene/StaticSprite.h"
@@ -101,6 +102,11 @@ void scriptPathFindTo(asIScriptGeneric* generic)
                                               generic->GetArgFloat(4), *outX, *outY));
 }
 
+void scriptLoadRoom(asIScriptGeneric* generic)
+{
+    buildRoom(stringArgument(generic, 0));
+}
+
 void scriptSetTintOn(asIScriptGeneric* generic)
 {
     const PassedHandle<Drawable> sprite(generic, 0);
@@ -127,6 +133,11 @@ void scriptUpdateWalkSpeedOn(asIScriptGeneric* generic)
 void scriptPrecacheAnimation(asIScriptGeneric* generic)
 {
     prefetchAnimation(stringArgument(generic, 0));
+}
+
+void scriptPrecacheRoom(asIScriptGeneric* generic)
+{
+    prefetchRoom(stringArgument(generic, 0));
 }
 
 void scriptClearScene(asIScriptGeneric*)

@@ -103,6 +103,7 @@ void registerScriptInterface(ScriptRegistrar& r)
     r.function("Sound@ playSound(const string& in)", scriptPlaySound);
     r.function("Sound@ playSound(const string& in, float volume, bool loop, bool acoustics)", scriptPlaySoundAcoustics);
     r.function("void setScript(const string& in)", scriptSetScript);
+    r.function("void loadRoom(const string& in)", scriptLoadRoom);
     r.function("void setTintOn(AnimatedSprite@ sprite)", scriptSetTintOn);
     r.function("void setTintOn(StaticSprite@ sprite)", scriptSetTintOn);
     r.function("bool isInInventory(const string& in)", scriptIsInInventory);
@@ -127,6 +128,7 @@ void registerScriptInterface(ScriptRegistrar& r)
     r.function("void playMusic(const string& in, float volume, float fadeTime, bool loop)", scriptPlayMusic);
     r.function("void precacheAnimation(const string& in)", scriptPrecacheAnimation);
     r.function("void precacheTexture(const string& in)", scriptPrecacheAnimation);
+    r.function("void precacheRoom(const string& in)", scriptPrecacheRoom);
     r.function("const string peekSave(const string& in)", scriptPeekSave);
     r.function("void setAudioVolume(float volume)", scriptSetAudioVolume);
     r.function("void setMusicVolume(float volume)", scriptSetMusicVolume);

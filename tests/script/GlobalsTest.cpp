@@ -201,6 +201,65 @@ std::vector<std::string> childNames(const Scene& scene)
     return names;
 }
 
+TEST_F(GlobalsTest, SceneFunctionsReachTheCurrentScene)
+{
+    for (float low : {100.0f, 400.0f}) {
+        const float high = low == 100.0f ? 300.0f : 500.0f;
+        RCRef<Polygon> floor(new Polygon);
+        for (glm::vec2 corner : {glm::vec2(low, low), glm::vec2(high, low), glm::vec2(high, high), glm::vec2(low, high)})
+            floor->addPoint(corner);
+        finder.addWalkableArea(floor.get());
+    }
+    RCRef<TintPoint> tint(new TintPoint("lamp"));
+    tint->x = 140;
+    tint->y = 150;
+    tint->value = 0.5f;
+    tint->parameters.red = 0.2f;
+    tint->parameters.tintAmount = 0.7f;
+    scene->tintPoints["lamp"] = tint;
+
+    ASSERT_TRUE(run("globals_scene"));
+    EXPECT_THAT(log.take(), ElementsAre("found true true true true", "removed true", "path true 200 208",
+                                        "Path empty!\n", "no path false"));
+    ASSERT_THAT(childNames(*scene), ElementsAre("hero", "table"));
+    auto* hero = static_cast<AnimatedSprite*>(scene->root->getChildren()[0].get());
+    auto* table = static_cast<StaticSprite*>(scene->root->getChildren()[1].get());
+    // The scene holds the only reference once the script's handles are gone.
+    EXPECT_EQ(hero->getRefCount(), 1);
+    EXPECT_EQ(table->getRefCount(), 1);
+
+    ASSERT_EQ(scene->textBlocks.size(), 2u);
+    EXPECT_EQ(scene->textBlocks[0]->text, "once");
+    EXPECT_EQ(scene->textBlocks[1]->text, "twice");
+    EXPECT_EQ(scene->textBlocks[1]->getRefCount(), 1);
+
+    ASSERT_FALSE(hero->getControllers().empty());
+    auto* walk = static_cast<FollowPath*>(hero->getControllers()[0].get());
+    ASSERT_EQ(walk->getType(), ControllerType::FollowPath);
+    EXPECT_EQ(walk->getSpeed(), 55.0f);
+
+    const ColourParameters expected = scene->computeTintAt(150, 160);
+    EXPECT_EQ(table->getRed(), expected.red);
+    EXPECT_EQ(table->getTintAmount(), expected.tintAmount);
+    EXPECT_NE(table->getRed(), 1.0f);
+    EXPECT_EQ(hero->getRed(), scene->computeTintAt(110, 120).red);
+
+    EXPECT_EQ(exceptionOf("void afterClear()"), "");
+    EXPECT_THAT(childNames(*scene), IsEmpty());
+    EXPECT_THAT(scene->textBlocks, IsEmpty());
+}
+
+TEST_F(GlobalsTest, RoomsAreBuiltIntoTheCurrentSceneOrOnlyPrecached)
+{
+    ASSERT_TRUE(run("globals_room"));
+    EXPECT_THAT(log.take(), ElementsAre("precached true", "loaded true true"));
+    // Precaching asks for the textures; building asks again for the visible animation.
+    EXPECT_THAT(window.requested, ElementsAre("textures/back", "textures/fire1", "textures/fire2", "textures/fire1",
+                                              "textures/fire2"));
+    EXPECT_THAT(childNames(*scene), ElementsAre("back", "fire"));
+    EXPECT_EQ(scene->areas.count("floor"), 1u);
+}
+
 TEST_F(GlobalsTest, PrecacheTextureReadsItsNameAsAnAnimation)
 {
     ASSERT_TRUE(run("globals_precache"));
