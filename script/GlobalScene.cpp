@@ -104,7 +104,7 @@ void scriptPathFindTo(asIScriptGeneric* generic)
 
 void scriptLoadRoom(asIScriptGeneric* generic)
 {
-    buildRoom(stringArgument(generic, 0));
+    loadDocument([generic] { buildRoom(stringArgument(generic, 0)); });
 }
 
 void scriptSetTintOn(asIScriptGeneric* generic)
@@ -132,12 +132,12 @@ void scriptUpdateWalkSpeedOn(asIScriptGeneric* generic)
 // precacheTexture reads its name as an animation's too.
 void scriptPrecacheAnimation(asIScriptGeneric* generic)
 {
-    prefetchAnimation(stringArgument(generic, 0));
+    loadDocument([generic] { prefetchAnimation(stringArgument(generic, 0)); });
 }
 
 void scriptPrecacheRoom(asIScriptGeneric* generic)
 {
-    prefetchRoom(stringArgument(generic, 0));
+    loadDocument([generic] { prefetchRoom(stringArgument(generic, 0)); });
 }
 
 void scriptClearScene(asIScriptGeneric*)

@@ -137,7 +137,7 @@ void scriptGetInventory(asIScriptGeneric* generic)
 
 void scriptLoadTexts(asIScriptGeneric* generic)
 {
-    Texts::load(stringArgument(generic, 0), stringArgument(generic, 1));
+    loadDocument([generic] { Texts::load(stringArgument(generic, 0), stringArgument(generic, 1)); });
 }
 
 void scriptGetText(asIScriptGeneric* generic)

@@ -3,11 +3,13 @@
 // The script stack is aligned to 4 bytes only: pointer arguments are copied out.
 
 #include "core/RCBase.h"
+#include "script/ScriptException.h"
 
 #include <angelscript.h>
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace vorel {
@@ -80,6 +82,18 @@ inline void returnString(AngelScript::asIScriptGeneric* generic, const std::stri
 {
     if (void* location = generic->GetAddressOfReturnLocation())
         new (location) std::string(value);
+}
+
+// Runs a load of an archive document; a malformed document ends the script's
+// call with the reader's error instead of leaving the engine.
+template <typename Load>
+void loadDocument(Load load)
+{
+    try {
+        load();
+    } catch (const std::invalid_argument& error) {
+        ::raiseScriptException(error.what());
+    }
 }
 
 } // namespace vorel

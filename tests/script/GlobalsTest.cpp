@@ -260,6 +260,25 @@ TEST_F(GlobalsTest, RoomsAreBuiltIntoTheCurrentSceneOrOnlyPrecached)
     EXPECT_EQ(scene->areas.count("floor"), 1u);
 }
 
+TEST_F(GlobalsTest, MalformedDocumentsEndTheScriptCallWithTheReadersError)
+{
+    ASSERT_TRUE(run("globals_broken"));
+    struct Case {
+        const char* function;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"brokenRoom", "Malformed room rooms/globals_broken: no \"tintPoints\""},
+        {"brokenRoomPrecache", "Malformed room rooms/globals_broken: no \"tintPoints\""},
+        {"brokenAnimation", "Malformed animation anims/globals_broken: no \"frames\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        EXPECT_EQ(exceptionOf(std::string("void ") + c.function + "()"), c.text);
+    }
+    EXPECT_THAT(window.requested, IsEmpty());
+}
+
 TEST_F(GlobalsTest, PrecacheTextureReadsItsNameAsAnAnimation)
 {
     ASSERT_TRUE(run("globals_precache"));
