@@ -7,6 +7,7 @@
 #include <angelscript.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace vorel {
@@ -72,6 +73,13 @@ void returnHandle(AngelScript::asIScriptGeneric* generic, T* object)
             object->addRef();
         std::memcpy(location, &object, sizeof object);
     }
+}
+
+// Returns a string by value: a copy constructed in the return location.
+inline void returnString(AngelScript::asIScriptGeneric* generic, const std::string& value)
+{
+    if (void* location = generic->GetAddressOfReturnLocation())
+        new (location) std::string(value);
 }
 
 } // namespace vorel

@@ -178,7 +178,7 @@ protected:
     Pathfinder paths;
     test::TextFactoryDouble texts;
     RCRef<TintPoint> tint{new TintPoint("lamp")};
-    RCRef<test::SoundDouble> sound{new test::SoundDouble};
+    RCRef<test::FinishingSound> sound{new test::FinishingSound};
     bool watchedDeleted = false;
     DesktopVorFileSystem archive{DesktopVorFileSystem::Location{VOREL_SCRIPT_TEST_ARCHIVE, ""}};
     std::optional<test::SettingsFileSystem> files;
