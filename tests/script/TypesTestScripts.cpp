@@ -417,6 +417,18 @@ TEST_F(TypesScriptTest, StateMethodsChangeTheSettingsNeverTheGameState)
     EXPECT_EQ(host.state, game);
 }
 
+// A script reaches the settings only through getSettings' reference.
+TEST_F(TypesScriptTest, StateHasNoHandleAndNoFactory)
+{
+    for (const char* code : {"void f() { State@ settings; }", "void f() { State settings; }"}) {
+        asIScriptModule* attempt = host.engine->GetModule("attempt", asGM_ALWAYS_CREATE);
+        attempt->AddScriptSection("attempt", code);
+        EXPECT_LT(attempt->Build(), 0) << code;
+        attempt->Discard();
+    }
+    log.take();
+}
+
 // The types' block of the printed interface, from Polygon to saveSettings, is
 // the interface list's, line for line.
 TEST(TypesInterfaceTest, TypeBlockIsRegisteredAsListed)
