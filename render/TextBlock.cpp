@@ -16,6 +16,13 @@ void changeColour(float& field, float value, bool& dirty)
 
 } // namespace
 
+TextBlock::TextBlock(const std::string& text, float x, float y, float maxWidth, Align verticalAlignment,
+                     Align horizontalAlignment)
+    : text(text), x(x), y(y), maxWidth(maxWidth), verticalAlignment(verticalAlignment),
+      horizontalAlignment(horizontalAlignment)
+{
+}
+
 void TextBlock::setRed(float value)
 {
     changeColour(red, value, dirty);

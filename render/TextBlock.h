@@ -12,6 +12,10 @@ enum class Align : int { LEFT = 0, RIGHT = 1, TOP = 2, BOTTOM = 3, CENTER = 4 };
 
 class TextBlock : public RCBase {
 public:
+    TextBlock() = default;
+    // The fields a text factory fills in; the others keep their start values.
+    TextBlock(const std::string& text, float x, float y, float maxWidth, Align verticalAlignment,
+              Align horizontalAlignment);
     ~TextBlock() override = default;
     // The laid-out size in virtual-screen units.
     virtual float getWidth() = 0;

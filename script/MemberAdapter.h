@@ -10,7 +10,6 @@
 #include <angelscript.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -47,8 +46,7 @@ void storeResult(AngelScript::asIScriptGeneric* generic, R&& result)
     if constexpr (std::is_same_v<Value, std::string> && std::is_lvalue_reference_v<R>) {
         returnValue(generic, &result);
     } else if constexpr (std::is_same_v<Value, std::string>) {
-        if (void* location = generic->GetAddressOfReturnLocation())
-            new (location) std::string(std::forward<R>(result));
+        returnString(generic, result);
     } else {
         returnValue(generic, result);
     }

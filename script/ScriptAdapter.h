@@ -2,7 +2,6 @@
 // Reading arguments and writing results in the generic calling convention.
 // The script stack is aligned to 4 bytes only: pointer arguments are copied out.
 
-#include "core/RCBase.h"
 #include "script/ScriptException.h"
 
 #include <angelscript.h>

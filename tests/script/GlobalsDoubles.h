@@ -44,6 +44,7 @@ private:
 
 class UnlaidText : public TextBlock {
 public:
+    using TextBlock::TextBlock;
     float getWidth() override { return 0.0f; }
     float getHeight() override { return 0.0f; }
 };
@@ -57,14 +58,7 @@ public:
     TextBlock* createText(const std::string& text, float x, float y, float maxWidth, Align verticalAlignment,
                           Align horizontalAlignment) override
     {
-        TextBlock* block = new UnlaidText;
-        block->text = text;
-        block->x = x;
-        block->y = y;
-        block->maxWidth = maxWidth;
-        block->verticalAlignment = verticalAlignment;
-        block->horizontalAlignment = horizontalAlignment;
-        return block;
+        return new UnlaidText(text, x, y, maxWidth, verticalAlignment, horizontalAlignment);
     }
 
 private:

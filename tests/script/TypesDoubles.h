@@ -15,7 +15,11 @@ namespace vorel::test {
 
 class CountedTextBlock : public TextBlock {
 public:
-    explicit CountedTextBlock(int& live) : live(live) { ++live; }
+    template <typename... Fields>
+    explicit CountedTextBlock(int& live, const Fields&... fields) : TextBlock(fields...), live(live)
+    {
+        ++live;
+    }
     ~CountedTextBlock() override { --live; }
     float getWidth() override { return 200.0f; }
     float getHeight() override { return 40.0f; }
@@ -33,22 +37,15 @@ public:
     TextBlock* createText(const std::string& text, float x, float y, float maxWidth, Align verticalAlignment,
                           Align horizontalAlignment) override
     {
-        auto* block = new CountedTextBlock(live);
-        block->text = text;
-        block->x = x;
-        block->y = y;
-        block->maxWidth = maxWidth;
-        block->verticalAlignment = verticalAlignment;
-        block->horizontalAlignment = horizontalAlignment;
-        last = block;
-        return block;
+        last = new CountedTextBlock(live, text, x, y, maxWidth, verticalAlignment, horizontalAlignment);
+        return last;
     }
 
     int live = 0;
     TextBlock* last = nullptr;
 };
 
-class SoundDouble : public ISound {
+class FinishingSound : public ISound {
 public:
     void stop() override { stopped = true; }
     bool get_finished() override { return finished; }

@@ -178,7 +178,7 @@ protected:
     Pathfinder paths;
     test::TextFactoryDouble texts;
     RCRef<TintPoint> tint{new TintPoint("lamp")};
-    RCRef<test::SoundDouble> sound{new test::SoundDouble};
+    RCRef<test::FinishingSound> sound{new test::FinishingSound};
     bool watchedDeleted = false;
     DesktopVorFileSystem archive{DesktopVorFileSystem::Location{VOREL_SCRIPT_TEST_ARCHIVE, ""}};
     std::optional<test::SettingsFileSystem> files;
@@ -415,6 +415,18 @@ TEST_F(TypesScriptTest, StateMethodsChangeTheSettingsNeverTheGameState)
     EXPECT_TRUE(files->settings.getBool("subtitles"));
     EXPECT_EQ(files->saves, 1);
     EXPECT_EQ(host.state, game);
+}
+
+// A script reaches the settings only through getSettings' reference.
+TEST_F(TypesScriptTest, StateHasNoHandleAndNoFactory)
+{
+    for (const char* code : {"void f() { State@ settings; }", "void f() { State settings; }"}) {
+        asIScriptModule* attempt = host.engine->GetModule("attempt", asGM_ALWAYS_CREATE);
+        attempt->AddScriptSection("attempt", code);
+        EXPECT_LT(attempt->Build(), 0) << code;
+        attempt->Discard();
+    }
+    log.take();
 }
 
 // The types' block of the printed interface, from Polygon to saveSettings, is
