@@ -404,7 +404,7 @@ void DesktopOpenALSoundSystem::updateRawSounds()
             raw.feed(gain);
             return false;
         }
-        raw.release();
+        raw.stopAndFree();
         return true;
     });
 }
@@ -417,7 +417,7 @@ void DesktopOpenALSoundSystem::closeDevice()
         sound->close();
     for (RCRef<RawSound>& raw : rawSounds) {
         const std::lock_guard guard(raw->lock);
-        raw->release();
+        raw->stopAndFree();
     }
     if (effect)
         efx::deleteEffects(1, &effect);

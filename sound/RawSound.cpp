@@ -55,7 +55,7 @@ void RawSound::feed(float gain)
     deleteProcessedBuffers(source);
 }
 
-void RawSound::release()
+void RawSound::stopAndFree()
 {
     if (source) {
         if (sourceInt(source, AL_SOURCE_STATE) == AL_PLAYING)

@@ -33,7 +33,7 @@ public:
     void feed(float gain);
     // Sound thread, lock held: stops the source, deletes it with its buffers
     // and frees every queued chunk.
-    void release();
+    void stopAndFree();
 
     // Samples per second per channel.
     const int rate;
