@@ -107,8 +107,10 @@ ArchiveWriter soundEntries()
     std::string broken = encodeVorbis(noise, 22050, 1);
     const std::size_t middlePage = broken.find("OggS", broken.size() / 2);
     broken[middlePage + 100] = static_cast<char>(broken[middlePage + 100] ^ 0x5a);
+    static const std::string second = encodeVorbis(tone(1.0, 44100, 1), 44100, 1);
     ArchiveWriter entries;
     entries.add({"tone", shortTone, 255});
+    entries.add({"second", second, 255});
     entries.add({"long", longTone, 255});
     entries.add({"empty", empty, 255});
     entries.add({"junk", std::string(5000, 'j'), 255});
@@ -154,3 +156,10 @@ SoundArchive::SoundArchive(const ArchiveWriter& entries)
 }
 
 } // namespace vorel::test
+
+// OpenAL Soft's mixer thread shares its buffers with the calling thread through
+// atomics inside the uninstrumented library, which ThreadSanitizer cannot see.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libopenal.so.1\n";
+}

@@ -22,7 +22,7 @@ std::vector<std::int16_t> tone(double seconds, int rate, int channels, double fr
 std::string encodeVorbis(const std::vector<std::int16_t>& samples, int rate, int channels);
 
 // The entries most tests use: "tone" (0.3 s mono, shorter than one stream
-// buffer), "long" (3 s stereo), "empty" (no samples), "junk" (not Ogg
+// buffer), "second" (1 s mono at 44100 Hz), "long" (3 s stereo), "empty" (no samples), "junk" (not Ogg
 // Vorbis) and "broken" (noise with a damaged page in the middle).
 ArchiveWriter soundEntries();
 
