@@ -351,7 +351,7 @@ void DesktopOpenALSoundSystem::takeRequests()
             music->fadeOutTime = request->fadeOutTime;
             music->fadeClock = 0.0f;
         }
-        if (request->open(0))
+        if (request->open(reverbSlot))
             musicStreams.push_back(request);
     }
     musicRequests.clear();

@@ -175,12 +175,15 @@ bool ogg_stream::fillBuffer(ALuint buffer)
 
 void ogg_stream::close()
 {
+    if (!source)
+        return;
     if (isPlaying())
         alSourceStop(source);
     unqueueAll();
     if (sendSlot)
         alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
     alDeleteSources(1, &source);
+    source = 0;
     alDeleteBuffers(bufferCount, buffers);
     ov_clear(&oggFile);
     file = nullptr;

@@ -42,6 +42,7 @@ public:
     // Decodes up to one buffer's worth into buffer; false when nothing was
     // decoded. Throws a std::string on a decoding error.
     bool fillBuffer(ALuint buffer);
+    // Releases the source, the buffers and the decoder; nothing once closed.
     void close();
     void unqueueAll();
     bool isPlaying();
@@ -65,6 +66,7 @@ public:
     OggVorbis_File oggFile{};
     vorbis_info* info = nullptr;
     ALuint buffers[bufferCount] = {};
+    // 0 while not open.
     ALuint source = 0;
     ALenum format = AL_FORMAT_MONO16;
     float fadeClock = 0.0f;
