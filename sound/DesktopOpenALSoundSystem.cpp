@@ -156,8 +156,8 @@ void DesktopOpenALSoundSystem::setReverbLateReverbDelay(float value) { setReverb
 
 bool DesktopOpenALSoundSystem::init()
 {
-    handshakePending = true;
     std::unique_lock guard(handshakeLock);
+    handshakePending = true;
     thread = std::make_unique<Thread>(soundThread, this);
     if (!thread->joinable()) {
         handshakePending = false;
