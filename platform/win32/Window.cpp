@@ -1,6 +1,5 @@
 #include "platform/win32/SdlWindow.h"
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -44,7 +43,9 @@ void ensureVideo() {
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-        std::atexit(SDL_Quit);
+        // Keeps the OpenGL library loaded for the process, rather than from the
+        // first OpenGL window to the destruction of the last.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) SDL_Log("OpenGL library could not be loaded: %s", SDL_GetError());
         return true;
     }();
     (void)started;
