@@ -1,7 +1,6 @@
 #include "GraphicsFixture.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -10,17 +9,6 @@ constexpr D3DCOLOR black = 0xFF000000;
 constexpr D3DCOLOR white = 0xFFFFFFFF;
 
 using D3D9Draw = GraphicsFixture;
-
-// Every pixel of the back buffer inside [x0, x1) x [y0, y1) has one colour.
-void expectArea(const vorel::d3d9::BackBufferPixels& p, UINT x0, UINT y0, UINT x1, UINT y1, Rgb expected,
-                int tolerance = 0) {
-    for (UINT y = y0; y < y1; ++y) {
-        for (UINT x = x0; x < x1; ++x) {
-            ASSERT_TRUE(near(rgb(p.at(x, y)), expected, tolerance))
-                << "pixel " << x << "," << y << " is " << rgb(p.at(x, y)) << ", expected " << expected;
-        }
-    }
-}
 
 TEST_F(D3D9Draw, PremultipliedTextureBlendsOverColour) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
@@ -121,51 +109,6 @@ TEST_F(D3D9Draw, QuadsCoverExactlyTheirPixels) {
                 ASSERT_EQ(rgb(p.at(x, y)), inside ? rgb(white) : rgb(black)) << "pixel " << x << "," << y;
             }
         }
-    }
-}
-
-TEST_F(D3D9Draw, TexturesFilledOnFourThreadsDrawCorrectly) {
-    constexpr int threads = 4;
-    constexpr int perThread = 8;  // 32 textures, each drawn into a 2x2 cell of the back buffer
-    std::vector<IDirect3DTexture9*> textures(threads * perThread, nullptr);
-    auto colourOf = [](int i) { return D3DCOLOR_ARGB(255, i * 7, 255 - i * 5, (i * 37) & 0xFF); };
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            for (int k = 0; k < perThread; ++k) {
-                const int i = t * perThread + k;
-                IDirect3DTexture9* texture = nullptr;
-                if (D3DXCreateTexture(device, 16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture) != D3D_OK) {
-                    continue;
-                }
-                D3DLOCKED_RECT locked{};
-                if (texture->LockRect(0, &locked, nullptr, 0) == D3D_OK) {
-                    for (int y = 0; y < 16; ++y) {
-                        auto* row = reinterpret_cast<DWORD*>(static_cast<char*>(locked.pBits) + y * locked.Pitch);
-                        std::fill(row, row + 16, colourOf(i));
-                    }
-                    texture->UnlockRect(0);
-                }
-                textures[static_cast<size_t>(i)] = texture;
-            }
-        });
-    }
-    for (std::thread& worker : workers) worker.join();
-
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, black, 1.0f, 0);
-    setStage(D3DTOP_MODULATE, D3DTOP_MODULATE);
-    setBlending(false);
-    for (size_t i = 0; i < textures.size(); ++i) {
-        ASSERT_NE(textures[i], nullptr);
-        device->SetTexture(0, textures[i]);
-        drawQuad(static_cast<float>(i % 16) * 2 - 0.5f, static_cast<float>(i / 16) * 2 - 0.5f, 2, 2, white);
-    }
-    const auto p = pixels();
-    for (size_t i = 0; i < textures.size(); ++i) {
-        const UINT x = static_cast<UINT>(i % 16) * 2, y = static_cast<UINT>(i / 16) * 2;
-        SCOPED_TRACE(testing::Message() << "texture " << i);
-        expectArea(p, x, y, x + 2, y + 2, rgb(colourOf(static_cast<int>(i))));
-        textures[i]->Release();
     }
 }
 

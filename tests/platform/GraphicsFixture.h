@@ -150,3 +150,14 @@ inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 inline bool near(const Rgb& a, const Rgb& b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
+
+// Every pixel of the back buffer inside [x0, x1) x [y0, y1) has one colour.
+inline void expectArea(const vorel::d3d9::BackBufferPixels& p, UINT x0, UINT y0, UINT x1, UINT y1, Rgb expected,
+                int tolerance = 0) {
+    for (UINT y = y0; y < y1; ++y) {
+        for (UINT x = x0; x < x1; ++x) {
+            ASSERT_TRUE(near(rgb(p.at(x, y)), expected, tolerance))
+                << "pixel " << x << "," << y << " is " << rgb(p.at(x, y)) << ", expected " << expected;
+        }
+    }
+}
