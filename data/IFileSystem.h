@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 
 namespace vorel {
@@ -26,6 +27,8 @@ public:
     virtual State loadState(const std::string& name) = 0;
     virtual State& getSettings() = 0;
     virtual void saveSettings() = 0;
+    // The stream of the log file that the log writes to; null while not open.
+    virtual std::ostream* getLogStream() = 0;
 };
 
 } // namespace vorel

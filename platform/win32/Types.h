@@ -31,7 +31,7 @@ typedef const char* LPCSTR;
 typedef char* LPSTR;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
-typedef std::int32_t HRESULT;
+typedef LONG HRESULT;
 
 typedef void* HANDLE;
 typedef struct HWND__* HWND;

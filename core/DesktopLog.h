@@ -1,0 +1,21 @@
+#pragma once
+// The log: writes each line, then a line break, to the file system's log
+// stream and flushes it. Lines are dropped while there is no file system or no
+// healthy stream.
+
+#include "core/ILog.h"
+
+#include <mutex>
+
+namespace vorel {
+
+class DesktopLog : public ILog {
+public:
+    void log(const std::string& line) override;
+
+private:
+    // Lines of different threads are written one at a time.
+    std::mutex writeMutex;
+};
+
+} // namespace vorel

@@ -1,0 +1,275 @@
+#include "data/DesktopVorFileSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+
+#include <zlib.h>
+
+#include "core/ILog.h"
+#include "data/StateFile.h"
+#include "platform/win32/Windows.h"
+
+namespace vorel {
+
+namespace {
+
+constexpr std::size_t chunkSize = 16384;
+constexpr std::uint32_t missingSeek = 0xFFFFFFFF;
+constexpr int missingType = 10000;
+
+void logLine(const std::string& line) {
+    if (logger)
+        logger->log(line);
+}
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+File openForReading(const std::string& path) {
+    return File(std::fopen(path.c_str(), "rb"));
+}
+
+// Reads a big-endian unsigned number of N bytes; false at the end of the file.
+template <std::size_t N>
+bool readBigEndian(FILE* file, std::uint32_t& value) {
+    std::array<unsigned char, N> bytes;
+    if (std::fread(bytes.data(), 1, N, file) != N)
+        return false;
+    value = 0;
+    for (unsigned char byte : bytes)
+        value = (value << 8) | byte;
+    return true;
+}
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+// The whole file; none when it cannot be opened or read.
+std::optional<std::string> readWholeFile(const std::string& path) {
+    File file = openForReading(path);
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[chunkSize];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, chunkSize, file.get())) > 0)
+        bytes.append(buffer, got);
+    if (std::ferror(file.get()))
+        return std::nullopt;
+    return bytes;
+}
+
+// Writes bytes beside path and renames them into place, so the old file stays
+// whole until the new one is.
+bool replaceFile(const std::string& path, const std::string& bytes) {
+    std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fclose(file) == 0 && written;
+    std::error_code error;
+    if (written)
+        std::filesystem::rename(temporary, path, error);
+    if (!written || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+// The archive beside the executable, and the save folder, created when
+// missing; the save folder stays empty when there is no data folder.
+DesktopVorFileSystem::Location locate(const std::string& archiveName, const std::string& saveSubFolder) {
+    char executable[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, executable, MAX_PATH - 1);
+    std::string folder = executable;
+    std::size_t separator = folder.rfind('/');
+    if (separator != std::string::npos)
+        folder.erase(separator);
+    char saveFolder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathAndSubDirA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                         saveSubFolder.c_str(), saveFolder)))
+        saveFolder[0] = '\0';
+    return {folder + "/" + archiveName, saveFolder};
+}
+
+} // namespace
+
+DesktopVorFileSystem::DesktopVorFileSystem(const std::string& archiveName, const std::string& saveSubFolder)
+    : DesktopVorFileSystem(locate(archiveName, saveSubFolder)) {}
+
+DesktopVorFileSystem::DesktopVorFileSystem(const Location& location)
+    : archivePath(location.archivePath), saveFolder(location.saveFolder) {
+    File archive = openForReading(archivePath);
+    if (!archive) {
+        logLine("Severe error! Could not open data.vor.");
+        return;
+    }
+    readIndex(archive.get());
+    archive.reset();
+    settings = readStateFile("settings", ".cfg");
+    if (!saveFolder.empty())
+        logStream = std::make_unique<std::ofstream>(saveFolder + "/log.txt", std::ios::out | std::ios::trunc);
+    fileSystem = this;
+    logLine("Data directory: " + saveFolder + "\n");
+}
+
+DesktopVorFileSystem::~DesktopVorFileSystem() {
+    if (fileSystem == this)
+        fileSystem = nullptr;
+    if (logStream)
+        logStream->close();
+}
+
+void DesktopVorFileSystem::readIndex(FILE* archive) {
+    std::uint32_t indexEnd;
+    if (!readBigEndian<4>(archive, indexEnd))
+        return;
+    // A record cut off by the end of the file ends the index; the records
+    // before it stay.
+    for (std::uint32_t position = 4; position < indexEnd;) {
+        std::uint32_t nameLength, offset, size, type;
+        if (!readBigEndian<2>(archive, nameLength))
+            return;
+        std::string name(nameLength, '\0');
+        if (std::fread(name.data(), 1, nameLength, archive) != nameLength ||
+            !readBigEndian<4>(archive, offset) || !readBigEndian<4>(archive, size) ||
+            !readBigEndian<1>(archive, type))
+            return;
+        index.try_emplace(std::move(name), VorData{offset, size, static_cast<std::int32_t>(type)});
+        position += 2 + nameLength + 9;
+    }
+}
+
+const VorData* DesktopVorFileSystem::find(const std::string& name) const {
+    auto found = index.find(name);
+    if (found == index.end()) {
+        logLine("Could not open " + name);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+std::string DesktopVorFileSystem::getFile(const std::string& name, const std::string&) {
+    const VorData* entry = find(name);
+    if (!entry)
+        return {};
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return {};
+    File file = openForReading(archivePath);
+    if (!file || std::fseek(file.get(), entry->offset, SEEK_SET) != 0) {
+        inflateEnd(&stream);
+        return {};
+    }
+    std::string result;
+    unsigned char in[chunkSize];
+    unsigned char out[chunkSize];
+    std::uint32_t remaining = entry->size;
+    int status = Z_OK;
+    // Reads stay inside the entry; an entry cut off by the end of the archive
+    // gives what inflated from the bytes there are.
+    while (remaining > 0 && status != Z_STREAM_END) {
+        std::size_t got = std::fread(in, 1, std::min<std::size_t>(chunkSize, remaining), file.get());
+        if (std::ferror(file.get())) {
+            inflateEnd(&stream);
+            return {};
+        }
+        if (got == 0)
+            break;
+        remaining -= static_cast<std::uint32_t>(got);
+        stream.next_in = in;
+        stream.avail_in = static_cast<uInt>(got);
+        do {
+            stream.next_out = out;
+            stream.avail_out = chunkSize;
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR) {
+                inflateEnd(&stream);
+                return {};
+            }
+            result.append(reinterpret_cast<char*>(out), chunkSize - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    inflateEnd(&stream);
+    return result;
+}
+
+FILE* DesktopVorFileSystem::openFile(const std::string& name, const std::string&) {
+    const VorData* entry = find(name);
+    if (!entry)
+        return nullptr;
+    File file = openForReading(archivePath);
+    if (file)
+        std::fseek(file.get(), entry->offset, SEEK_SET);
+    return file.release();
+}
+
+std::uint32_t DesktopVorFileSystem::seekFile(FILE* handle, const std::string& name, const std::string&) {
+    const VorData* entry = find(name);
+    if (!entry)
+        return missingSeek;
+    std::fseek(handle, entry->offset, SEEK_SET);
+    return entry->size;
+}
+
+std::uint32_t DesktopVorFileSystem::getFileSize(const std::string& name, const std::string&) {
+    const VorData* entry = find(name);
+    return entry ? entry->size : 0;
+}
+
+int DesktopVorFileSystem::getFileType(const std::string& name) {
+    const VorData* entry = find(name);
+    return entry ? entry->type : missingType;
+}
+
+void DesktopVorFileSystem::saveState(const std::string& name, State& state) {
+    writeStateFile(name, state, ".sav");
+}
+
+State DesktopVorFileSystem::loadState(const std::string& name) {
+    return readStateFile(name, ".sav");
+}
+
+State& DesktopVorFileSystem::getSettings() {
+    return settings;
+}
+
+void DesktopVorFileSystem::saveSettings() {
+    writeStateFile("settings", settings, ".cfg");
+}
+
+bool DesktopVorFileSystem::usableStateFile(const std::string& name) const {
+    if (!isPlainFileName(name)) {
+        logLine("Invalid save name: " + name);
+        return false;
+    }
+    return true;
+}
+
+void DesktopVorFileSystem::writeStateFile(const std::string& name, State& state, const std::string& extension) {
+    state.longs["savegame_seconds"] = static_cast<std::int32_t>(std::time(nullptr));
+    if (!usableStateFile(name))
+        return;
+    std::string path = saveFolder + "/" + name + extension;
+    std::optional<std::string> bytes = encodeStateFile(state);
+    if (!bytes || saveFolder.empty() || !replaceFile(path, *bytes))
+        logLine("Could not write " + path);
+}
+
+State DesktopVorFileSystem::readStateFile(const std::string& name, const std::string& extension) {
+    if (!usableStateFile(name) || saveFolder.empty())
+        return State();
+    std::optional<std::string> bytes = readWholeFile(saveFolder + "/" + name + extension);
+    return bytes ? decodeStateFile(std::move(*bytes)) : State();
+}
+
+} // namespace vorel

@@ -1,0 +1,3 @@
+#include "data/IFileSystem.h"
+
+vorel::IFileSystem* fileSystem = nullptr;

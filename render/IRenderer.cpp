@@ -1,0 +1,3 @@
+#include "render/IRenderer.h"
+
+vorel::IRenderer* renderer = nullptr;

@@ -1,0 +1,290 @@
+#include "scene/Pathfinder.h"
+
+#include "core/ILog.h"
+#include "scene/FollowPath.h"
+#include "scene/OpenList.h"
+#include "scene/SceneElement.h"
+#include "scene/ScriptException.h"
+#include "scene/WalkableGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+vorel::Pathfinder* pathfinder = nullptr;
+
+namespace vorel {
+
+namespace {
+
+constexpr float diagonalCost = 1.4142135f;
+// In the order the search looks at them.
+constexpr glm::ivec2 neighbourSteps[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, 1}, {0, -1}, {1, -1}, {-1, -1}};
+
+// Search state of a cell: expanded, the cost of the step it was last reached
+// by (none, straight or diagonal), and that step's index in neighbourSteps.
+constexpr std::uint8_t closed = 1;
+constexpr std::uint8_t reachedStraight = 2;
+constexpr std::uint8_t reachedDiagonally = 4;
+constexpr int stepShift = 3;
+
+bool lessInScanOrder(std::int64_t d, glm::ivec2 cell, std::int64_t bestD, glm::ivec2 best)
+{
+    if (d != bestD)
+        return d < bestD;
+    return cell.x < best.x || (cell.x == best.x && cell.y < best.y);
+}
+
+// The first of [from, to) in the order from, from + 1, ...: its distance to v.
+std::int64_t distanceToRange(int v, int from, int to)
+{
+    if (v < from)
+        return std::int64_t(from) - v;
+    if (v >= to)
+        return std::int64_t(v) - (to - 1);
+    return 0;
+}
+
+// Scanning every column from the left and every cell of it from the top, the
+// first walkable cell nearest to cell (closer than 1000000000 squared cells).
+// Columns are visited outward from cell's column and each column outward from
+// cell's row, stopping where no nearer cell can follow, which gives the same
+// cell as the full scan.
+glm::ivec2 nearestWalkable(WalkableGrid& grid, glm::ivec2 cell)
+{
+    if (grid.isWalkable(cell))
+        return cell;
+    const auto [minX, minY, maxX, maxY] = grid.getAreaBounds();
+    // The scanned columns [x0, x1) and rows [y0, y1): those x with x0 <= x and
+    // (float)x < maxX / 4, and likewise y.
+    auto scanStart = [](float min) { return int(std::clamp(std::floor(min * 0.25f), -float(1 << 27), float(1 << 27))); };
+    auto scanEnd = [](int start, float max) {
+        const float end = std::ceil(max * 0.25f);
+        return end > float(start) ? int(std::min(end, float(1 << 27))) : start;
+    };
+    const int x0 = scanStart(minX), x1 = scanEnd(x0, maxX);
+    const int y0 = scanStart(minY), y1 = scanEnd(y0, maxY);
+    glm::ivec2 best = cell;
+    std::int64_t bestD = 1000000000;
+    bool found = false;
+    const std::int64_t firstDx = distanceToRange(cell.x, x0, x1);
+    const std::int64_t lastDx = std::max(std::abs(std::int64_t(x0) - cell.x), std::abs(std::int64_t(x1) - 1 - cell.x));
+    const std::int64_t firstDy = distanceToRange(cell.y, y0, y1);
+    for (std::int64_t dx = firstDx; dx <= lastDx && dx * dx <= bestD; ++dx) {
+        for (int side = dx == 0 ? 1 : 0; side < 2; ++side) {
+            const std::int64_t x = side == 0 ? cell.x - dx : cell.x + dx;
+            if (x < x0 || x >= x1)
+                continue;
+            for (std::int64_t dy = firstDy; dx * dx + dy * dy <= bestD; ++dy) {
+                bool columnDone = false;
+                bool anyInRange = false;
+                for (int side = dy == 0 ? 1 : 0; side < 2; ++side) {
+                    const std::int64_t y = side == 0 ? cell.y - dy : cell.y + dy;
+                    if (y < y0 || y >= y1)
+                        continue;
+                    anyInRange = true;
+                    const glm::ivec2 c{int(x), int(y)};
+                    if (!grid.isWalkable(c))
+                        continue;
+                    const std::int64_t d = dx * dx + dy * dy;
+                    if (found ? lessInScanOrder(d, c, bestD, best) : d < bestD) {
+                        best = c;
+                        bestD = d;
+                        found = true;
+                    }
+                    columnDone = true;
+                    break;
+                }
+                if (columnDone || !anyInRange)
+                    break;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+float cellDistance(glm::ivec2 a, glm::ivec2 b)
+{
+    const float dx = float(a.x - b.x);
+    const float dy = float(a.y - b.y);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void Pathfinder::addWalkableArea(Polygon* area)
+{
+    walkableAreas.emplace_back(area);
+}
+
+void Pathfinder::clearWalkableAreas()
+{
+    walkableAreas.clear();
+}
+
+glm::ivec2 Pathfinder::nearestWalkableCell(glm::ivec2 cell) const
+{
+    WalkableGrid grid(walkableAreas);
+    return nearestWalkable(grid, cell);
+}
+
+bool Pathfinder::findAndFollowPath(SceneElement* sprite, int x, int y, float simplificationEpsilon, float walkSpeed,
+                                   int& outX, int& outY)
+{
+    if (!sprite) {
+        raiseScriptException("Called pathFindTo with NULL reference.");
+        return false;
+    }
+    // Truncated toward zero; positions beyond the int range (or NaN) saturate.
+    auto toInt = [](float v) {
+        return v != v ? 0 : int(std::clamp(v, -2147483648.0f, 2147483520.0f));
+    };
+    const std::vector<glm::ivec2> points =
+        findPath({toInt(sprite->getX()), toInt(sprite->getY())}, {x, y}, simplificationEpsilon);
+    if (points.empty()) {
+        logger->log("Path empty!\n");
+        return false;
+    }
+    sprite->removeControllers(ControllerType::FollowPath);
+    sprite->addController(new FollowPath(sprite, points, walkSpeed));
+    outX = points.back().x;
+    outY = points.back().y;
+    return true;
+}
+
+std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, float simplificationEpsilon)
+{
+    if (walkableAreas.empty())
+        return {};
+    WalkableGrid grid(walkableAreas);
+    start /= 4;
+    goal /= 4;
+    goal = nearestWalkable(grid, goal);
+    start = nearestWalkable(grid, start);
+    if (!grid.isWalkable(goal) || !grid.isWalkable(start))
+        return {};
+
+    // Greedy best-first: a cell's priority is its distance to the goal plus
+    // the cost of the one step that reached it.
+    CellMap<std::uint8_t> state(grid.getFirstCell(), grid.getLastCell());
+    OpenList openList(grid.getFirstCell(), grid.getLastCell());
+    openList.push({start.x, start.y, cellDistance(start, goal)});
+    std::vector<glm::ivec2> path;
+    while (!openList.empty()) {
+        const PathNode node = openList.pop();
+        const glm::ivec2 c(node.x, node.y);
+        if (std::abs(c.x - goal.x) <= 1 && std::abs(c.y - goal.y) <= 1) {
+            path.push_back(goal * 4);
+            if (c != goal)
+                path.push_back(c * 4);
+            for (glm::ivec2 cell = c; state[cell] & (reachedStraight | reachedDiagonally);) {
+                cell -= neighbourSteps[state[cell] >> stepShift];
+                path.push_back(cell * 4);
+            }
+            std::reverse(path.begin(), path.end());
+            break;
+        }
+        state[c] |= closed;
+        for (int i = 0; i < 8; ++i) {
+            const glm::ivec2 n = c + neighbourSteps[i];
+            if (!grid.isWalkable(n))
+                continue;
+            std::uint8_t& s = state[n];
+            if (s & closed)
+                continue;
+            const bool straight = n.x == c.x || n.y == c.y;
+            const std::uint8_t reached = std::uint8_t((straight ? reachedStraight : reachedDiagonally) | (i << stepShift));
+            if (!(s & (reachedStraight | reachedDiagonally))) {
+                s = reached;
+                openList.push({n.x, n.y, cellDistance(n, goal) + (straight ? 1.0f : diagonalCost)});
+            } else if ((s & reachedDiagonally) && straight) {
+                s = reached;
+                openList.reprioritise(n, cellDistance(n, goal) + 1.0f);
+            }
+        }
+    }
+    return simplifyPath(path, simplificationEpsilon);
+}
+
+namespace {
+
+float squaredSegmentDistance(glm::vec2 s, glm::vec2 e, glm::vec2 p)
+{
+    const glm::vec2 d = e - s;
+    const float t = (p.x - s.x) * d.x + (p.y - s.y) * d.y;
+    const float len2 = d.x * d.x + d.y * d.y;
+    if (t < 0.0f || t > len2) {
+        const glm::vec2 pe = e - p;
+        const glm::vec2 ps = s - p;
+        return std::min(pe.x * pe.x + pe.y * pe.y, ps.x * ps.x + ps.y * ps.y);
+    }
+    const float c = (s.y - p.y) * d.x - (s.x - p.x) * d.y;
+    return c * c / len2;
+}
+
+// Whether the segment s-e crosses the edge a-b strictly inside both; edges
+// that share an end with the segment, and parallel ones, do not count.
+bool crossesEdge(glm::vec2 s, glm::vec2 e, glm::vec2 a, glm::vec2 b)
+{
+    if (a == s || a == e || b == s || b == e)
+        return false;
+    if (std::min(s.x, e.x) > std::max(a.x, b.x) || std::min(a.x, b.x) > std::max(s.x, e.x)
+        || std::min(s.y, e.y) > std::max(a.y, b.y) || std::min(a.y, b.y) > std::max(s.y, e.y))
+        return false;
+    const float den = (b.y - a.y) * (e.x - s.x) - (b.x - a.x) * (e.y - s.y);
+    if (std::fabs(double(den)) < double(1e-6f))
+        return false;
+    const float ua = ((b.x - a.x) * (s.y - a.y) - (b.y - a.y) * (s.x - a.x)) / den;
+    const float ub = ((e.x - s.x) * (s.y - a.y) - (e.y - s.y) * (s.x - a.x)) / den;
+    return ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f;
+}
+
+bool crossesAnyEdge(const std::vector<RCRef<Polygon>>& areas, glm::vec2 s, glm::vec2 e)
+{
+    for (const RCRef<Polygon>& area : areas) {
+        const std::vector<glm::vec2>& corners = area->getVertices();
+        for (std::size_t j = 0; j < corners.size(); ++j)
+            if (crossesEdge(s, e, corners[j], corners[j + 1 == corners.size() ? 0 : j + 1]))
+                return true;
+    }
+    return false;
+}
+
+// Appends the thinned points [first, last] of points to out, without the
+// point at first (the caller has it already).
+void simplifyRange(const std::vector<RCRef<Polygon>>& areas, const std::vector<glm::ivec2>& points,
+                   std::size_t first, std::size_t last, float epsilon, std::vector<glm::ivec2>& out)
+{
+    const glm::vec2 s(points[first]);
+    const glm::vec2 e(points[last]);
+    float largest = 0.0f;
+    std::size_t farthest = first;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        const float d = squaredSegmentDistance(s, e, glm::vec2(points[i]));
+        if (d > largest) {
+            largest = d;
+            farthest = i;
+        }
+    }
+    if (!(largest > epsilon) || !crossesAnyEdge(areas, s, e)) {
+        out.push_back(points[last]);
+        return;
+    }
+    simplifyRange(areas, points, first, farthest, epsilon, out);
+    simplifyRange(areas, points, farthest, last, epsilon, out);
+}
+
+} // namespace
+
+std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& points, float epsilon) const
+{
+    if (points.empty())
+        return {};
+    // Below 0 a bend of no width would split the list at its first point again
+    // and again.
+    std::vector<glm::ivec2> result{points.front()};
+    simplifyRange(walkableAreas, points, 0, points.size() - 1, std::max(epsilon, 0.0f), result);
+    return result;
+}
+
+} // namespace vorel

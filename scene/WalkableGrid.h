@@ -1,0 +1,52 @@
+#pragma once
+// Which 4x4-pixel cells are walkable for one search of the path finder: a cell
+// is walkable when one of the areas contains its top-left corner point. Each
+// cell is judged once, and whole rows at a time for areas with whole-number
+// corners, where the winding of a row follows from the edges that cross it.
+
+#include "core/RCBase.h"
+#include "scene/CellMap.h"
+#include "scene/Polygon.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace vorel {
+
+// The union of bounding boxes of a list of areas.
+struct AreaBounds {
+    float minX = 1000000.0f;
+    float minY = 1000000.0f;
+    float maxX = -1000000.0f;
+    float maxY = -1000000.0f;
+};
+
+class WalkableGrid {
+public:
+    explicit WalkableGrid(const std::vector<RCRef<Polygon>>& areas);
+
+    bool isWalkable(glm::ivec2 cell);
+    const AreaBounds& getAreaBounds() const { return bounds; }
+    // The smallest rectangle of cells that holds every walkable cell.
+    glm::ivec2 getFirstCell() const { return first; }
+    glm::ivec2 getLastCell() const { return last; }
+
+private:
+    WalkableGrid(const std::vector<RCRef<Polygon>>& areas, const AreaBounds& bounds);
+    void judgeRow(int row);
+    void markWholeNumberArea(const Polygon& area, int row);
+
+    AreaBounds bounds;
+    glm::ivec2 first;
+    glm::ivec2 last;
+    CellMap<std::uint8_t> cells;
+    // Areas judged row by row, and the others, judged cell by cell.
+    std::vector<const Polygon*> rowAreas;
+    std::vector<const Polygon*> cellAreas;
+    std::vector<bool> rowJudged;
+    std::vector<int> windingSteps;
+};
+
+} // namespace vorel

@@ -1,0 +1,282 @@
+#include "scene/Pathfinder.h"
+
+#include "scene/FollowPath.h"
+#include "scene/MoveTo.h"
+#include "scene/ScriptException.h"
+#include "scene/StaticSprite.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/scene/WalkableTestAreas.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using vorel::Pathfinder;
+using vorel::Polygon;
+using vorel::test::makeCombMaze;
+using vorel::test::makePolygon;
+using Points = std::vector<glm::ivec2>;
+
+std::string describe(const Points& points)
+{
+    std::string text;
+    for (glm::ivec2 p : points)
+        text += "{" + std::to_string(p.x) + ", " + std::to_string(p.y) + "}, ";
+    return text;
+}
+
+TEST(Pathfinder, NoAreasGiveNoPath)
+{
+    Pathfinder finder;
+    EXPECT_TRUE(finder.findPath({10, 10}, {20, 20}, 0.0f).empty());
+}
+
+TEST(Pathfinder, ShortPaths)
+{
+    Pathfinder finder;
+    finder.addWalkableArea(makePolygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}}));
+    struct Case {
+        glm::ivec2 start, goal;
+        Points expected;
+    };
+    const Case cases[] = {
+        {{41, 42}, {43, 40}, {{40, 40}, {40, 40}}},    // one cell: its point twice
+        {{40, 40}, {44, 40}, {{40, 40}, {44, 40}}},    // straight neighbour
+        {{40, 40}, {47, 45}, {{40, 40}, {44, 44}}},    // diagonal neighbour
+        {{40, 40}, {36, 44}, {{40, 40}, {36, 44}}},
+        {{-3, 7}, {5, 2}, {{0, 4}, {4, 0}}},           // -3 / 4 truncates to 0
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(finder.findPath(c.start, c.goal, 0.0f), c.expected) << describe(finder.findPath(c.start, c.goal, 0.0f));
+}
+
+TEST(Pathfinder, StraightCorridorSimplifiesToItsEnds)
+{
+    Pathfinder finder;
+    finder.addWalkableArea(makePolygon({{0, 100}, {400, 100}, {400, 120}, {0, 120}}));
+    EXPECT_EQ(finder.findPath({8, 108}, {392, 112}, 0.0f), (Points{{8, 108}, {392, 112}}));
+}
+
+TEST(Pathfinder, LShapeKeepsTheBend)
+{
+    Pathfinder finder;
+    finder.addWalkableArea(makePolygon({{0, 0}, {40, 0}, {40, 160}, {200, 160}, {200, 200}, {0, 200}}));
+    const Points path = finder.findPath({20, 20}, {180, 180}, 0.0f);
+    ASSERT_GE(path.size(), 3u) << describe(path);
+    EXPECT_EQ(path.front(), glm::ivec2(20, 20));
+    EXPECT_EQ(path.back(), glm::ivec2(180, 180));
+    // A huge threshold takes the straight line across the inner corner.
+    EXPECT_EQ(finder.findPath({20, 20}, {180, 180}, 1e9f), (Points{{20, 20}, {180, 180}}));
+    // A negative threshold behaves as 0 instead of splitting forever.
+    EXPECT_EQ(finder.findPath({20, 20}, {180, 180}, -5.0f), path);
+}
+
+TEST(Pathfinder, SnapsTargetAndStartToNearestWalkableCell)
+{
+    Pathfinder finder;
+    finder.addWalkableArea(makePolygon({{40, 40}, {80, 40}, {80, 80}, {40, 80}}));
+    // (20, 20) is as near to cell (10, 10) as... only (10, 10) is nearest.
+    EXPECT_EQ(finder.nearestWalkableCell({5, 5}), glm::ivec2(10, 10));
+    // Cells (10, 13) and (13, 10) of... ties: smallest x first, then y.
+    EXPECT_EQ(finder.nearestWalkableCell({8, 22}), glm::ivec2(10, 19));
+    EXPECT_EQ(finder.nearestWalkableCell({12, 12}), glm::ivec2(12, 12));
+    const Points path = finder.findPath({0, 0}, {200, 60}, 0.0f);
+    EXPECT_EQ(path.front(), glm::ivec2(40, 40));
+    // The right column x = 80 is walkable but outside the snapping scan.
+    EXPECT_EQ(path.back(), glm::ivec2(76, 60));
+}
+
+TEST(Pathfinder, UnreachableOrUnwalkableGivesNoPath)
+{
+    Pathfinder finder;
+    finder.addWalkableArea(makePolygon({{0, 0}, {40, 0}, {40, 40}, {0, 40}}));
+    finder.addWalkableArea(makePolygon({{100, 0}, {140, 0}, {140, 40}, {100, 40}}));
+    EXPECT_TRUE(finder.findPath({20, 20}, {120, 20}, 0.0f).empty());
+    finder.clearWalkableAreas();
+    finder.addWalkableArea(makePolygon({{0, 40}, {40, 40}, {40, 0}, {0, 0}}));  // contains only its edges
+    EXPECT_EQ(finder.findPath({20, 20}, {36, 0}, 0.0f).back(), glm::ivec2(36, 0));
+}
+
+TEST(Pathfinder, SameAreaTwiceAndClear)
+{
+    Pathfinder finder;
+    RCRef<Polygon> area = makePolygon({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+    finder.addWalkableArea(area.get());
+    finder.addWalkableArea(area.get());
+    EXPECT_EQ(finder.getWalkableAreas().size(), 2u);
+    EXPECT_EQ(area->getRefCount(), 3);
+    finder.clearWalkableAreas();
+    EXPECT_TRUE(finder.getWalkableAreas().empty());
+    EXPECT_EQ(area->getRefCount(), 1);
+}
+
+// A comb maze with a fractional, overlapping second area: the exact points
+// the search and the simplification give, pinned.
+class GoldenRoom : public ::testing::Test {
+protected:
+    GoldenRoom()
+    {
+        finder.addWalkableArea(makeCombMaze(100, 60, 330, 300, 12));
+        finder.addWalkableArea(makePolygon({{410.5f, 150.25f}, {620.75f, 300.5f}, {470.25f, 390.0f}, {405.0f, 330.0f}}));
+    }
+    Pathfinder finder;
+};
+
+TEST_F(GoldenRoom, PinnedPaths)
+{
+    struct Case {
+        glm::ivec2 start, goal;
+        float epsilon;
+        Points expected;
+    };
+    const Case cases[] = {
+        {{104, 64}, {560, 320}, 0.0f,
+         {{104, 64}, {112, 72}, {112, 300}, {120, 320}, {140, 320}, {144, 104}, {164, 124}, {164, 308},
+          {168, 312}, {188, 312}, {188, 116}, {192, 112}, {196, 104}, {212, 120}, {212, 300}, {216, 316},
+          {220, 320}, {240, 320}, {244, 104}, {264, 124}, {264, 308}, {268, 312}, {288, 312}, {288, 116},
+          {292, 112}, {296, 104}, {312, 120}, {312, 300}, {320, 320}, {340, 320}, {344, 104}, {364, 124},
+          {364, 308}, {368, 312}, {388, 312}, {388, 116}, {392, 112}, {396, 104}, {428, 136}, {428, 164},
+          {540, 276}, {560, 320}}},
+        {{104, 64}, {560, 320}, 40.0f,
+         {{104, 64}, {112, 72}, {112, 300}, {120, 320}, {140, 320}, {144, 104}, {164, 124}, {168, 312},
+          {188, 312}, {188, 116}, {196, 104}, {212, 120}, {216, 316}, {240, 320}, {244, 104}, {264, 124},
+          {264, 308}, {288, 312}, {288, 116}, {296, 104}, {312, 120}, {312, 300}, {320, 320}, {340, 320},
+          {344, 104}, {364, 124}, {364, 308}, {388, 312}, {388, 116}, {396, 104}, {428, 136}, {428, 164},
+          {540, 276}, {560, 320}}},
+        {{104, 64}, {560, 320}, 400.0f,
+         {{104, 64}, {120, 320}, {144, 104}, {168, 312}, {196, 104}, {216, 316}, {240, 320}, {244, 104},
+          {264, 308}, {288, 312}, {296, 104}, {312, 300}, {340, 320}, {344, 104}, {364, 308}, {388, 312},
+          {396, 104}, {560, 320}}},
+        // Both ends outside every area: snapped before the search.
+        {{700, 700}, {50, 10}, 0.0f,
+         {{500, 372}, {400, 272}, {396, 104}, {376, 104}, {376, 308}, {372, 312}, {368, 312}, {352, 296},
+          {352, 116}, {348, 112}, {344, 104}, {328, 104}, {328, 300}, {320, 320}, {300, 300}, {300, 108},
+          {296, 104}, {276, 104}, {276, 308}, {272, 312}, {268, 312}, {252, 296}, {252, 116}, {248, 112},
+          {244, 104}, {228, 104}, {228, 300}, {220, 320}, {200, 284}, {200, 108}, {192, 100}, {176, 96},
+          {176, 312}, {168, 312}, {164, 308}, {164, 200}, {152, 116}, {148, 108}, {132, 92}, {128, 92},
+          {128, 304}, {120, 320}, {112, 300}, {112, 84}, {100, 60}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(finder.findPath(c.start, c.goal, c.epsilon), c.expected) << describe(finder.findPath(c.start, c.goal, c.epsilon));
+        EXPECT_EQ(finder.findPath(c.start, c.goal, c.epsilon), c.expected) << "second search";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// FNV-1a over the coordinates: pins long paths without listing them.
+std::uint64_t fingerprint(const Points& points)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (glm::ivec2 p : points)
+        for (int v : {p.x, p.y})
+            for (int shift = 0; shift < 32; shift += 8)
+                hash = (hash ^ ((std::uint32_t(v) >> shift) & 0xFFu)) * 1099511628211ull;
+    return hash;
+}
+
+TEST(PathfinderMaze, PinnedLongPaths)
+{
+    Pathfinder finder;
+    finder.addWalkableArea(makeCombMaze(0, 0, 1280, 720, 50));
+    struct Case {
+        glm::ivec2 goal;
+        float epsilon;
+        std::size_t size;
+        glm::ivec2 last;
+        std::uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {{1278, 718}, 0.0f, 162, {1276, 716}, 7227636581869994819ull},
+        {{1278, 718}, 100.0f, 107, {1276, 716}, 11411775649656570142ull},
+        {{1244, 360}, 0.0f, 167, {1240, 360}, 223061093796330209ull},  // inside a wall
+        {{1244, 360}, 100.0f, 103, {1240, 360}, 13877807947329267258ull},
+    };
+    for (const Case& c : cases) {
+        const Points path = finder.findPath({2, 2}, c.goal, c.epsilon);
+        ASSERT_EQ(path.size(), c.size);
+        EXPECT_EQ(path.front(), glm::ivec2(0, 0));
+        EXPECT_EQ(path.back(), c.last);
+        EXPECT_EQ(fingerprint(path), c.fingerprint);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using vorel::ControllerType;
+using vorel::StaticSprite;
+
+std::vector<std::string> raisedExceptions;
+
+class FollowPathFixture : public ::testing::Test {
+protected:
+    FollowPathFixture()
+    {
+        raisedExceptions.clear();
+        vorel::setScriptExceptionHandler([](const std::string& message) { raisedExceptions.push_back(message); });
+        sprite->setX(41.9f);
+        sprite->setY(42.5f);
+    }
+    ~FollowPathFixture() override { vorel::setScriptExceptionHandler(nullptr); }
+
+    std::vector<ControllerType> controllerTypes() const
+    {
+        std::vector<ControllerType> types;
+        for (const auto& controller : sprite->getControllers())
+            types.push_back(controller->getType());
+        return types;
+    }
+
+    vorel::test::RecordingLog log;
+    Pathfinder finder;
+    RCRef<StaticSprite> sprite{new StaticSprite("hero", "hero")};
+    int outX = -7, outY = -7;
+};
+
+TEST_F(FollowPathFixture, NullSpriteRaisesAndChangesNothing)
+{
+    finder.addWalkableArea(makePolygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}}));
+    EXPECT_FALSE(finder.findAndFollowPath(nullptr, 10, 10, 0.0f, 100.0f, outX, outY));
+    EXPECT_EQ(raisedExceptions, std::vector<std::string>{"Called pathFindTo with NULL reference."});
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(outX, -7);
+}
+
+TEST_F(FollowPathFixture, NoPathLogsAndLeavesTheSpriteAlone)
+{
+    sprite->addController(new vorel::FollowPath(sprite.get(), {{1, 1}}, 10.0f));
+    EXPECT_FALSE(finder.findAndFollowPath(sprite.get(), 10, 10, 0.0f, 100.0f, outX, outY));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Path empty!\n"});
+    EXPECT_EQ(controllerTypes(), std::vector<ControllerType>{ControllerType::FollowPath});
+    EXPECT_EQ(outX, -7);
+    EXPECT_EQ(outY, -7);
+}
+
+TEST_F(FollowPathFixture, ReplacesThePathWalkAndReportsTheLastPoint)
+{
+    finder.addWalkableArea(makePolygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}}));
+    sprite->addController(new vorel::FollowPath(sprite.get(), {{1, 1}}, 10.0f));
+    sprite->addController(new vorel::MoveTo(sprite.get(), 5.0f, 5.0f, 1.0f));
+    // Start and target share cell (10, 10): its point twice.
+    ASSERT_TRUE(finder.findAndFollowPath(sprite.get(), 43, 40, 0.0f, 80.0f, outX, outY));
+    EXPECT_EQ(outX, 40);
+    EXPECT_EQ(outY, 40);
+    ASSERT_EQ(controllerTypes(), (std::vector<ControllerType>{ControllerType::MoveTo, ControllerType::FollowPath}));
+    const auto& walk = static_cast<const vorel::FollowPath&>(*sprite->getControllers()[1]);
+    EXPECT_EQ(walk.getPoints(), (Points{{40, 40}, {40, 40}}));
+    EXPECT_EQ(walk.getSpeed(), 80.0f);
+    // A target beyond the area: the walk ends where the sprite really stops.
+    ASSERT_TRUE(finder.findAndFollowPath(sprite.get(), 900, 100, 0.0f, 80.0f, outX, outY));
+    EXPECT_EQ(outX, 196);
+    EXPECT_EQ(outY, 100);
+    EXPECT_EQ(controllerTypes(), (std::vector<ControllerType>{ControllerType::MoveTo, ControllerType::FollowPath}));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+} // namespace

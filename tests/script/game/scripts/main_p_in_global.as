@@ -1,0 +1,16 @@
+int started = start();
+
+int start()
+{
+    p(sequence);
+    return 1;
+}
+
+void sequence()
+{
+    yield();
+}
+
+void main()
+{
+}

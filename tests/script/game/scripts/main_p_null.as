@@ -1,0 +1,6 @@
+void main()
+{
+    VOIDFUNCTION@ nothing = null;
+    p(nothing);
+    print("never");
+}

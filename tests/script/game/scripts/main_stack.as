@@ -1,0 +1,25 @@
+void main()
+{
+    logTwoLevels();
+}
+
+void logTwoLevels()
+{
+    logCallStack();
+}
+
+void update(float tpf)
+{
+    first();
+}
+
+void first()
+{
+    second();
+}
+
+void second()
+{
+    int zero = 0;
+    print("never " + (1 / zero));
+}

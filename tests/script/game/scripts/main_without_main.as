@@ -1,0 +1,4 @@
+void update(float tpf)
+{
+    print("update");
+}

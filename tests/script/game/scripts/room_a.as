@@ -1,0 +1,2 @@
+const string NAME = "A";
+#include "room.as"

@@ -1,0 +1,2 @@
+const string NAME = "B";
+#include "room.as"

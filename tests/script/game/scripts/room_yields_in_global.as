@@ -1,0 +1,5 @@
+float started = yield();
+
+void onLoad()
+{
+}

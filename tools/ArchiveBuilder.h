@@ -1,0 +1,66 @@
+#pragma once
+// Packs a folder of game sources into archive entries. Each kind of file,
+// chosen by its extension, has a packer that turns the file into the entry's
+// bytes and type byte; an entry's name is the file's path relative to the
+// folder, with "/" between folders and without the extension.
+//
+//     vorel::ArchiveBuilder builder;
+//     builder.setPacker(".as", compileScript);   // add or replace a kind
+//     builder.pack("sample").write("data.vor");
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "tools/ArchiveWriter.h"
+
+namespace vorel {
+
+// An entry's bytes and type byte.
+struct PackedFile {
+    std::string data;
+    std::uint8_t type = 0;
+};
+
+class ArchiveBuilder {
+public:
+    // Type bytes of pictures; every other entry gets otherType.
+    static constexpr std::uint8_t pngType = 0;
+    static constexpr std::uint8_t webpOpaqueType = 2;
+    static constexpr std::uint8_t webpAlphaType = 3;
+    static constexpr std::uint8_t otherType = 255;
+
+    // Reads the whole file and gives the entry for it; none when the file is
+    // used by others but is no entry itself. Throws ArchiveError (or any
+    // std::exception) saying what is wrong with the file.
+    using Packer = std::function<std::optional<PackedFile>(const std::filesystem::path& file)>;
+
+    // With the packers of JSON documents (.json, .rom, .anm: checked, then
+    // compressed), pictures (.png, .webp) and files stored as they are (.ogg,
+    // .ogv, .ttf).
+    ArchiveBuilder();
+
+    // Packs files with this extension (".as") with packer from now on.
+    void setPacker(const std::string& extension, Packer packer);
+
+    // Packs every file below sourceDir, in order of their paths. Throws
+    // ArchiveError naming the file for a file without a packer, a packer's
+    // failure, or two files that give the same entry name.
+    ArchiveWriter pack(const std::filesystem::path& sourceDir) const;
+
+    // The packers of the standard kinds, for use by other packers.
+    static std::optional<PackedFile> packJson(const std::filesystem::path& file);
+    static std::optional<PackedFile> packPng(const std::filesystem::path& file);
+    static std::optional<PackedFile> packWebp(const std::filesystem::path& file);
+    static std::optional<PackedFile> packStored(const std::filesystem::path& file);
+
+private:
+    std::map<std::string, Packer> packers;
+};
+
+// The whole file's bytes; throws ArchiveError when it cannot be read.
+std::string readSourceFile(const std::filesystem::path& file);
+
+} // namespace vorel

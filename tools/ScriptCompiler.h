@@ -1,0 +1,36 @@
+#pragma once
+// Compiles AngelScript sources, with their #include files, against the
+// engine's script interface into byte code that keeps its debug information.
+
+#include <angelscript.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vorel {
+
+class ScriptCompiler {
+public:
+    // Errors and warnings go to diagnostics as "section:row:column: kind: text".
+    explicit ScriptCompiler(std::ostream& diagnostics);
+    ~ScriptCompiler();
+    ScriptCompiler(const ScriptCompiler&) = delete;
+    ScriptCompiler& operator=(const ScriptCompiler&) = delete;
+
+    // Compiles root/section. Sections are named by their path relative to
+    // root; an include is looked up beside the file that includes it.
+    // False when a file is missing or the script does not compile.
+    bool compile(const std::filesystem::path& root, const std::string& section, std::vector<unsigned char>& byteCode);
+
+    // The registered interface, one "kind<TAB>owner<TAB>declaration" a line.
+    const std::vector<std::string>& interfaceDeclarations() const { return declarations; }
+
+private:
+    AngelScript::asIScriptEngine* engine;
+    std::vector<std::string> declarations;
+    std::ostream& diagnostics;
+};
+
+} // namespace vorel
