@@ -99,6 +99,8 @@ Device::Device(IDirect3D9* direct3D, std::shared_ptr<HWND__> window, SDL_GLConte
     glGenFramebuffers(1, &framebuffer_);
     glGenTextures(1, &colorBuffer_);
     glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &backBufferBlock_);
+    glBindBufferBase(GL_UNIFORM_BUFFER, backBufferBinding, backBufferBlock_);
     glGenSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
     glBindVertexArray(vertexArray_);
     glFrontFace(GL_CW);
@@ -114,6 +116,7 @@ Device::~Device() {
         for (GLsync fence : framesInFlight_) glDeleteSync(fence);
         glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
         glDeleteVertexArrays(1, &vertexArray_);
+        glDeleteBuffers(1, &backBufferBlock_);
         glDeleteTextures(1, &colorBuffer_);
         glDeleteFramebuffers(1, &framebuffer_);
     }
@@ -156,6 +159,10 @@ HRESULT Device::applyPresentation(D3DPRESENT_PARAMETERS* parameters) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return D3DERR_OUTOFVIDEOMEMORY;
     glViewport(0, 0, static_cast<GLsizei>(parameters->BackBufferWidth),
                static_cast<GLsizei>(parameters->BackBufferHeight));
+    const GLfloat size[4] = {static_cast<GLfloat>(parameters->BackBufferWidth),
+                             static_cast<GLfloat>(parameters->BackBufferHeight), 0.0f, 0.0f};
+    glBindBuffer(GL_UNIFORM_BUFFER, backBufferBlock_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof size, size, GL_STATIC_DRAW);
     parameters_ = *parameters;
     return D3D_OK;
 }
@@ -310,39 +317,42 @@ HRESULT WINAPI Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UI
     default: return D3DERR_INVALIDCALL;
     }
     applyRenderStates();
-    GLint backBufferSize;
     if (effectPass_) {
         for (size_t unit = 0; unit < effectPass_->textures.size(); ++unit) {
             bindTexture(static_cast<DWORD>(unit), effectPass_->textures[unit]);
         }
         useProgram(effectPass_->program);
-        backBufferSize = effectPass_->backBufferSize;
     } else {
-        const FixedFunctionProgram& program = fixedFunction_->program(stage0_, textures_[0] != nullptr);
+        FixedFunctionProgram& program = fixedFunction_->program(stage0_, textures_[0] != nullptr);
         bindTexture(0, textures_[0]);
         useProgram(program.program);
-        backBufferSize = program.backBufferSize;
         const DWORD factor = renderStates_[D3DRS_TEXTUREFACTOR];
-        glUniform4f(program.textureFactor, static_cast<float>((factor >> 16) & 0xFF) / 255.0f,
-                    static_cast<float>((factor >> 8) & 0xFF) / 255.0f, static_cast<float>(factor & 0xFF) / 255.0f,
-                    static_cast<float>(factor >> 24) / 255.0f);
+        if (program.textureFactorSet != factor) {
+            program.textureFactorSet = factor;
+            glUniform4f(program.textureFactor, static_cast<float>((factor >> 16) & 0xFF) / 255.0f,
+                        static_cast<float>((factor >> 8) & 0xFF) / 255.0f, static_cast<float>(factor & 0xFF) / 255.0f,
+                        static_cast<float>(factor >> 24) / 255.0f);
+        }
     }
-    glUniform2f(backBufferSize, static_cast<float>(parameters_.BackBufferWidth),
-                static_cast<float>(parameters_.BackBufferHeight));
     if (!bindStream()) return D3DERR_INVALIDCALL;
     glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
     return D3D_OK;
 }
 
 void Device::applyRenderStates() {
-    if (renderStates_[D3DRS_ALPHABLENDENABLE]) {
+    const AppliedStates wanted{renderStates_[D3DRS_ALPHABLENDENABLE], renderStates_[D3DRS_SRCBLEND],
+                               renderStates_[D3DRS_DESTBLEND], renderStates_[D3DRS_BLENDOP],
+                               renderStates_[D3DRS_CULLMODE]};
+    if (applied_ == wanted) return;
+    applied_ = wanted;
+    if (wanted.blend) {
         glEnable(GL_BLEND);
-        glBlendFunc(blendFactor(renderStates_[D3DRS_SRCBLEND]), blendFactor(renderStates_[D3DRS_DESTBLEND]));
-        glBlendEquation(blendEquation(renderStates_[D3DRS_BLENDOP]));
+        glBlendFunc(blendFactor(wanted.source), blendFactor(wanted.destination));
+        glBlendEquation(blendEquation(wanted.operation));
     } else {
         glDisable(GL_BLEND);
     }
-    switch (renderStates_[D3DRS_CULLMODE]) {
+    switch (wanted.cull) {
     case D3DCULL_CW:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,6 @@ class VertexBuffer;
 // What an effect pass draws with: its program and the textures of its units.
 struct EffectPass {
     GLuint program = 0;
-    GLint backBufferSize = -1;
     std::vector<Texture*> textures;
 };
 
@@ -93,6 +93,7 @@ private:
     GLuint framebuffer_ = 0;
     GLuint colorBuffer_ = 0;
     GLuint vertexArray_ = 0;
+    GLuint backBufferBlock_ = 0;
     std::array<GLuint, stageCount> samplers_{};
     std::deque<GLsync> framesInFlight_;
 
@@ -108,6 +109,12 @@ private:
     const EffectPass* effectPass_ = nullptr;
     std::unique_ptr<FixedFunction> fixedFunction_ = std::make_unique<FixedFunction>();
     GLuint currentProgram_ = 0;
+    // Blend and cull states as last given to OpenGL, so unchanged ones are skipped.
+    struct AppliedStates {
+        DWORD blend, source, destination, operation, cull;
+        bool operator==(const AppliedStates&) const = default;
+    };
+    std::optional<AppliedStates> applied_;
 
     std::mutex deletionMutex_;
     std::vector<GLuint> texturesToDelete_;

@@ -130,7 +130,7 @@ Effect* Effect::compile(Device* device, const std::string& text, std::string& er
             errors += "technique " + section.name + ":\n" + log;
             continue;
         }
-        Technique technique{section.name, program, glGetUniformLocation(program, backBufferSizeUniform), {}};
+        Technique technique{section.name, program, {}};
         device->useProgram(program);
         for (const Parameter& parameter : effect->parameters_) {
             const GLint location = glGetUniformLocation(program, parameter.name.c_str());
@@ -249,7 +249,6 @@ HRESULT WINAPI Effect::End() {
 
 void Effect::apply() {
     pass_.program = current_->program;
-    pass_.backBufferSize = current_->backBufferSize;
     device_->useProgram(current_->program);
     for (size_t i = 0; i < parameters_.size(); ++i) {
         const Parameter& parameter = parameters_[i];

@@ -45,7 +45,6 @@ private:
     struct Technique {
         std::string name;
         GLuint program = 0;
-        GLint backBufferSize = -1;
         std::vector<GLint> locations;  // per parameter
     };
 

@@ -72,7 +72,7 @@ FixedFunction::~FixedFunction() {
     if (vertexShader_) glDeleteShader(vertexShader_);
 }
 
-const FixedFunctionProgram& FixedFunction::program(const StageState& stage, bool textured) {
+FixedFunctionProgram& FixedFunction::program(const StageState& stage, bool textured) {
     const std::uint64_t k = key(stage, textured);
     auto it = programs_.find(k);
     if (it != programs_.end()) return it->second;
@@ -83,7 +83,6 @@ const FixedFunctionProgram& FixedFunction::program(const StageState& stage, bool
     if (vertexShader_ && fragment) result.program = linkProgram(vertexShader_, fragment, log);
     if (fragment) glDeleteShader(fragment);
     if (result.program) {
-        result.backBufferSize = glGetUniformLocation(result.program, backBufferSizeUniform);
         result.textureFactor = glGetUniformLocation(result.program, "d3d_TextureFactor");
         glUseProgram(result.program);
         glUniform1i(glGetUniformLocation(result.program, "d3d_Texture0"), 0);

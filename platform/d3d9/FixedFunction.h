@@ -22,8 +22,8 @@ struct StageState {
 
 struct FixedFunctionProgram {
     GLuint program = 0;
-    GLint backBufferSize = -1;
     GLint textureFactor = -1;
+    DWORD textureFactorSet = 0;  // the value the uniform holds
 };
 
 class FixedFunction {
@@ -35,7 +35,7 @@ public:
 
     // The program for stage 0; a stage without a texture passes the diffuse
     // colour through, as a disabled stage does.
-    const FixedFunctionProgram& program(const StageState& stage, bool textured);
+    FixedFunctionProgram& program(const StageState& stage, bool textured);
 
 private:
     std::unordered_map<std::uint64_t, FixedFunctionProgram> programs_;

@@ -9,7 +9,7 @@ const char* const vertexPrelude =
     "layout(location = 0) in vec4 d3d_Position;\n"
     "layout(location = 1) in vec4 d3d_Color;\n"
     "layout(location = 2) in vec2 d3d_TexCoord;\n"
-    "uniform vec2 d3d_BackBufferSize;\n"
+    "layout(std140) uniform D3DBackBuffer { vec2 d3d_BackBufferSize; };\n"
     "vec4 d3d_pretransformed(vec4 p) {\n"
     "    float w = 1.0 / p.w;\n"
     "    vec2 ndc = vec2((p.x + 0.5) * 2.0 / d3d_BackBufferSize.x - 1.0,\n"
@@ -18,8 +18,6 @@ const char* const vertexPrelude =
     "}\n";
 
 const char* const fragmentPrelude = "#version 330 core\n";
-
-const char* const backBufferSizeUniform = "d3d_BackBufferSize";
 
 namespace {
 
@@ -63,7 +61,11 @@ GLuint linkProgram(GLuint vertexShader, GLuint fragmentShader, std::string& log)
     glDetachShader(program, fragmentShader);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE) return program;
+    if (ok == GL_TRUE) {
+        const GLuint block = glGetUniformBlockIndex(program, "D3DBackBuffer");
+        if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, backBufferBinding);
+        return program;
+    }
     log = infoLog(program, true);
     glDeleteProgram(program);
     return 0;

@@ -15,12 +15,13 @@ enum VertexAttribute : GLuint { PositionAttribute = 0, ColorAttribute = 1, TexCo
 extern const char* const vertexPrelude;
 // "#version" line of fragment stages.
 extern const char* const fragmentPrelude;
-// The uniform through which the device passes the back-buffer size.
-extern const char* const backBufferSizeUniform;
+// The uniform block binding through which the device passes the back-buffer size.
+constexpr GLuint backBufferBinding = 0;
 
 // Compiles one stage; 0 on failure, with the compiler's log in `log`.
 GLuint compileShader(GLenum stage, const std::string& source, std::string& log);
-// Links two stages; 0 on failure, with the linker's log in `log`.
+// Links two stages and binds the back-buffer block; 0 on failure, with the
+// linker's log in `log`.
 GLuint linkProgram(GLuint vertexShader, GLuint fragmentShader, std::string& log);
 
 }  // namespace vorel::d3d9
