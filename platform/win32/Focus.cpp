@@ -10,22 +10,6 @@ std::atomic<HWND> focused{nullptr};
 std::atomic<HWND> captured{nullptr};
 std::atomic<int> cursorCount{0};
 
-// The window under a screen point, else the one with the mouse, else any of ours.
-SDL_Window* windowAt(int x, int y, int* left, int* top) {
-    SDL_Window* fallback = SDL_GetMouseFocus();
-    if (!fallback) fallback = SDL_GetKeyboardFocus();
-    if (HWND a = active.load(); !fallback && findWindow(a)) fallback = a->sdl;
-    int w = 0, h = 0;
-    for (HWND candidate : {active.load(), focused.load(), captured.load()}) {
-        if (!findWindow(candidate)) continue;
-        SDL_GetWindowPosition(candidate->sdl, left, top);
-        SDL_GetWindowSize(candidate->sdl, &w, &h);
-        if (x >= *left && y >= *top && x < *left + w && y < *top + h) return candidate->sdl;
-    }
-    if (fallback) SDL_GetWindowPosition(fallback, left, top);
-    return fallback;
-}
-
 // Adds (sign 1) or subtracts (sign -1) the client area's screen position.
 BOOL moveByWindowPosition(HWND handle, POINT* point, int sign) {
     std::shared_ptr<HWND__> window = findWindow(handle);
@@ -46,6 +30,11 @@ HWND activeWindow() {
 
 void setActiveWindow(HWND window) {
     active.store(window);
+}
+
+HWND capturingWindow() {
+    HWND window = captured.load();
+    return findWindow(window) ? window : nullptr;
 }
 
 }  // namespace vorel::win32
@@ -75,8 +64,11 @@ int WINAPI ShowCursor(BOOL show) {
 BOOL WINAPI GetCursorPos(POINT* point) {
     if (!point) return FALSE;
     ensureVideo();
+    // SDL tracks the pointer relative to the window it is in, or that captures it.
+    SDL_Window* window = SDL_GetMouseFocus();
+    if (HWND capturing = capturingWindow(); !window && capturing) window = capturing->sdl;
     int x = 0, y = 0;
-    if (SDL_Window* window = SDL_GetMouseFocus()) {
+    if (window) {
         int left = 0, top = 0;
         SDL_GetWindowPosition(window, &left, &top);
         SDL_GetMouseState(&x, &y);
@@ -92,10 +84,13 @@ BOOL WINAPI GetCursorPos(POINT* point) {
 BOOL WINAPI SetCursorPos(int x, int y) {
     ensureVideo();
     if (SDL_WarpMouseGlobal(x, y) == 0) return TRUE;
-    int left = 0, top = 0;
-    SDL_Window* window = windowAt(x, y, &left, &top);
+    // Drivers without a global warp (offscreen) warp within one of our windows.
+    HWND handle = windowAtScreenPoint(x, y);
+    std::shared_ptr<HWND__> window = findWindow(handle ? handle : activeWindow());
     if (!window) return FALSE;
-    SDL_WarpMouseInWindow(window, x - left, y - top);
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window->sdl, &left, &top);
+    SDL_WarpMouseInWindow(window->sdl, x - left, y - top);
     return TRUE;
 }
 

@@ -23,6 +23,16 @@ UINT buttonMessage(Uint8 button, bool down) {
     }
 }
 
+// The window a mouse event goes to: the SDL event's window; for a move that
+// SDL gives no window (a warp where the pointer is in none), the capturing
+// window, else the active one.
+HWND mouseWindow(Uint32 sdlWindowId) {
+    if (HWND window = findWindowBySdlId(sdlWindowId)) return window;
+    if (sdlWindowId != 0) return nullptr;
+    if (HWND window = capturingWindow()) return window;
+    return activeWindow();
+}
+
 }  // namespace
 
 MessageQueue& MessageQueue::instance() {
@@ -87,7 +97,7 @@ void MessageQueue::translate(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: translateButton(event.button); break;
     case SDL_MOUSEMOTION:
-        if (HWND window = findWindowBySdlId(event.motion.windowID)) {
+        if (HWND window = mouseWindow(event.motion.windowID)) {
             push(window, WM_MOUSEMOVE, mouseKeyFlags(), clientPoint(event.motion.x, event.motion.y),
                  event.motion.timestamp);
         }
@@ -175,7 +185,7 @@ void MessageQueue::translateButton(const SDL_MouseButtonEvent& event) {
     const bool down = event.type == SDL_MOUSEBUTTONDOWN;
     const Uint32 mask = SDL_BUTTON(event.button);
     buttons_ = down ? (buttons_ | mask) : (buttons_ & ~mask);
-    HWND window = findWindowBySdlId(event.windowID);
+    HWND window = mouseWindow(event.windowID);
     const UINT message = buttonMessage(event.button, down);
     if (!window || message == 0) return;
     WPARAM wParam = mouseKeyFlags();

@@ -29,6 +29,9 @@ std::shared_ptr<HWND__> findWindow(HWND window);
 // The live window with this SDL window id, or null.
 HWND findWindowBySdlId(Uint32 id);
 
+// The live window whose client area holds the screen point, or null.
+HWND windowAtScreenPoint(int x, int y);
+
 // Calls the window's procedure at once, as SendMessage does; 0 without a window.
 LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -36,5 +39,7 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // cleared once its deactivation has been delivered or it is destroyed.
 HWND activeWindow();
 void setActiveWindow(HWND window);
+// The window that captured the mouse, or null.
+HWND capturingWindow();
 
 }  // namespace vorel::win32

@@ -67,6 +67,18 @@ HWND findWindowBySdlId(Uint32 id) {
     return nullptr;
 }
 
+HWND windowAtScreenPoint(int x, int y) {
+    WindowTable& t = table();
+    std::lock_guard lock(t.mutex);
+    for (auto& [handle, window] : t.windows) {
+        int left = 0, top = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(window->sdl, &left, &top);
+        SDL_GetWindowSize(window->sdl, &width, &height);
+        if (x >= left && y >= top && x < left + width && y < top + height) return handle;
+    }
+    return nullptr;
+}
+
 LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<HWND__> target = findWindow(window);
     return target ? target->procedure(window, message, wParam, lParam) : 0;

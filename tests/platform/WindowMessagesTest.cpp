@@ -324,6 +324,32 @@ TEST_F(WindowMessages, ClientAndScreenPointsDifferByTheWindowPosition) {
     EXPECT_EQ(point.y, 6);
 }
 
+TEST_F(WindowMessages, CursorPutAtAClientPointArrivesAsAMoveThere) {
+    SetCapture(window);  // as in full screen, where the cursor is re-centred
+    POINT centre{160, 100};
+    ASSERT_TRUE(ClientToScreen(window, &centre));
+    ASSERT_TRUE(SetCursorPos(centre.x, centre.y));
+    pump();
+    const auto moves = messagesOf(WM_MOUSEMOVE);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(GET_X_LPARAM(moves.back().lParam), 160);
+    EXPECT_EQ(GET_Y_LPARAM(moves.back().lParam), 100);
+    POINT cursor{};
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    ASSERT_TRUE(ScreenToClient(window, &cursor));
+    EXPECT_EQ(cursor.x, 160);
+    EXPECT_EQ(cursor.y, 100);
+    ReleaseCapture();
+}
+
+TEST_F(WindowMessages, ShowCursorCountsLikeWindows) {
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(ShowCursor(FALSE), -2);
+    EXPECT_EQ(ShowCursor(TRUE), -1);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 TEST(KeyMapping, MapsScanCodesKeysAndCharacters) {
     useOffscreenVideo();
     SDL_InitSubSystem(SDL_INIT_VIDEO);
