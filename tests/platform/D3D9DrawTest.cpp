@@ -136,12 +136,19 @@ TEST_F(D3D9Draw, ResetGivesTheBackBufferSizesAskedFor) {
         ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         EXPECT_EQ(parameters.BackBufferWidth, c.expectedWidth);
         EXPECT_EQ(parameters.BackBufferHeight, c.expectedHeight);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
-        const auto p = pixels();
-        EXPECT_EQ(p.width, c.expectedWidth);
-        EXPECT_EQ(p.height, c.expectedHeight);
-        EXPECT_EQ(rgb(p.at(p.width - 1, p.height - 1)), rgb(blue));
-        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        // Two frames: the second draws into the window itself when it has the size.
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.windowed ? " windowed" : " full screen")
+                                            << ", frame " << frame);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+            drawQuad(-0.5f, -0.5f, 2, 2, white);
+            const auto p = pixels();
+            EXPECT_EQ(p.width, c.expectedWidth);
+            EXPECT_EQ(p.height, c.expectedHeight);
+            EXPECT_EQ(rgb(p.at(0, 0)), rgb(white));
+            EXPECT_EQ(rgb(p.at(p.width - 1, p.height - 1)), rgb(blue));
+            EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
     }
     // Windowed with no size takes the client area.
     MoveWindow(window, 0, 0, 1280, 720, FALSE);
