@@ -118,6 +118,7 @@ Effect* Effect::compile(Device* device, const std::string& text, std::string& er
     static const std::regex uniform(R"(\buniform\s+(\w+)\s+(\w+)\s*;)");
     for (std::sregex_iterator it(text.begin(), text.end(), uniform), end; it != end; ++it) {
         Parameter parameter{(*it)[2], (*it)[1], {}, nullptr, -1};
+        if (findNamed(effect->parameters_, parameter.name.c_str())) continue;  // declared again in another stage
         if (parameter.type == "sampler2D") parameter.unit = static_cast<int>(effect->pass_.textures.size());
         if (parameter.unit >= 0) effect->pass_.textures.push_back(nullptr);
         effect->parameters_.push_back(std::move(parameter));

@@ -6,7 +6,6 @@ namespace {
 
 const char* const effectText = R"(uniform sampler2D g_texture;
 uniform mat4 g_projectionMatrix;
-uniform float brightness;
 uniform vec3 tint;
 #vertex
 out vec4 v_color;
@@ -17,6 +16,7 @@ void main() {
     v_uv = d3d_TexCoord;
 }
 #technique PlainTextured
+uniform float brightness;
 in vec4 v_color;
 in vec2 v_uv;
 out vec4 color;
@@ -26,6 +26,7 @@ in vec4 v_color;
 out vec4 color;
 void main() { color = v_color; }
 #technique Bright
+uniform float brightness;
 in vec2 v_uv;
 out vec4 color;
 void main() { color = vec4(texture(g_texture, v_uv).rgb * brightness, 1.0); }
@@ -120,7 +121,7 @@ TEST_F(D3DXEffectFixture, FailedCompileGivesCompilerMessageAndNoEffect) {
     EXPECT_EQ(compile(broken, &errors), nullptr);
     EXPECT_NE(errors.find("undeclaredThing"), std::string::npos) << errors;
     EXPECT_NE(errors.find("Tinted"), std::string::npos) << errors;
-    EXPECT_NE(errors.find(":28("), std::string::npos) << "line of the effect text expected in: " << errors;
+    EXPECT_NE(errors.find(":29("), std::string::npos) << "line of the effect text expected in: " << errors;
 }
 
 TEST_F(D3DXEffectFixture, TextWithoutStagesIsRejected) {
