@@ -59,7 +59,7 @@ public:
     State readStateFile(const std::string& name, const std::string& extension);
 
     // The log file's stream; null when it was not opened.
-    std::ostream* getLogStream() { return logStream.get(); }
+    std::ostream* getLogStream() override { return logStream.get(); }
 
 private:
     void readIndex(FILE* archive);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "core/DesktopLog.h"
 #include "data/StateFile.h"
 #include "tests/data/DataTestSupport.h"
 #include "tools/ArchiveWriter.h"
@@ -160,10 +161,19 @@ TEST_F(DesktopVorFileSystemTest, StartRegistersTruncatesTheLogAndLogsTheSaveFold
     ASSERT_NE(fs->getLogStream(), nullptr);
     EXPECT_TRUE(fs->getLogStream()->good());
     EXPECT_EQ(readBytes(savePath("log.txt")), "");
-    *fs->getLogStream() << "line" << std::endl;
-    EXPECT_EQ(readBytes(savePath("log.txt")), "line\n");
     fs.reset();
     EXPECT_EQ(fileSystem, nullptr);
+}
+
+TEST_F(DesktopVorFileSystemTest, TheLogFileStartsWithTheSaveFolderAndAnEmptyLine) {
+    writeBytes(savePath("log.txt"), "last run\n");
+    DesktopLog desktopLog;
+    logger = &desktopLog;
+    auto fs = start();
+    fs->getFileSize("missing", "");
+    fs.reset();
+    logger = &log;
+    EXPECT_EQ(readBytes(savePath("log.txt")), "Data directory: " + saveFolder() + "\n\nCould not open missing\n");
 }
 
 TEST_F(DesktopVorFileSystemTest, FindsTheArchiveBesideTheExecutableAndCreatesTheSaveFolder) {
