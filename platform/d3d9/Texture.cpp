@@ -86,8 +86,14 @@ GLuint Texture::prepare() {
     const GLenum order = (format_ == D3DFMT_A8R8G8B8 || format_ == D3DFMT_X8R8G8B8) ? GL_BGRA : GL_RGBA;
     store_.uploadChanges([&](size_t level, const std::uint8_t* bytes) {
         const auto l = static_cast<UINT>(level);
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(levelWidth(l)),
-                     static_cast<GLsizei>(levelHeight(l)), 0, order, GL_UNSIGNED_BYTE, bytes);
+        const auto w = static_cast<GLsizei>(levelWidth(l));
+        const auto h = static_cast<GLsizei>(levelHeight(l));
+        if (allocatedLevels_ > level) {
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, order, GL_UNSIGNED_BYTE, bytes);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, order, GL_UNSIGNED_BYTE, bytes);
+            allocatedLevels_ = level + 1;
+        }
     });
     return name_;
 }

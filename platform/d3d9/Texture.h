@@ -38,6 +38,7 @@ private:
     const D3DFORMAT format_;
     ManagedStore store_;
     GLuint name_ = 0;
+    size_t allocatedLevels_ = 0;  // levels 0 to this - 1 have OpenGL storage
 };
 
 }  // namespace vorel::d3d9

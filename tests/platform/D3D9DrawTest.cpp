@@ -85,6 +85,19 @@ TEST_F(D3D9Draw, ClampAddressingWithLinearFilterHoldsEdgeTexels) {
     texture->Release();
 }
 
+TEST_F(D3D9Draw, TextureFilledAgainAfterDrawingShowsItsNewPixels) {
+    IDirect3DTexture9* texture = makeTexture(4, 4, D3DFMT_X8R8G8B8, {0xFF102030});
+    device->SetTexture(0, texture);
+    setStage(D3DTOP_MODULATE, D3DTOP_MODULATE);
+    setBlending(false);
+    drawQuad(-0.5f, -0.5f, width, height, white);
+    EXPECT_EQ(rgb(pixels().at(5, 5)), (Rgb{0x10, 0x20, 0x30}));
+    fill(texture, 4, 4, {0xFF405060});  // as a video frame is copied in
+    drawQuad(-0.5f, -0.5f, width, height, white);
+    EXPECT_EQ(rgb(pixels().at(5, 5)), (Rgb{0x40, 0x50, 0x60}));
+    texture->Release();
+}
+
 TEST_F(D3D9Draw, QuadsCoverExactlyTheirPixels) {
     struct Case {
         float left, top, w, h;
