@@ -129,6 +129,11 @@ HRESULT Device::applyPresentation(D3DPRESENT_PARAMETERS* parameters) {
     const bool fullScreen = !parameters->Windowed;
     if (fullScreen && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)) return D3DERR_DEVICELOST;
     SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullScreen) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
     if (parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0) {
         int width = 0, height = 0;
         if (fullScreen) {

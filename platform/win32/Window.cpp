@@ -33,6 +33,10 @@ int arrowCursor;
 void ensureVideo() {
     static const bool started = [] {
         table();
+        // Signals keep their default actions; the screen saver is blocked only
+        // in full screen, which the graphics device sets.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             SDL_Log("SDL video could not start: %s", SDL_GetError());
             return false;

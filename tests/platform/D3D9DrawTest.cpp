@@ -1,5 +1,7 @@
 #include "GraphicsFixture.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace {
@@ -149,6 +151,7 @@ TEST_F(D3D9Draw, ResetGivesTheBackBufferSizesAskedFor) {
         ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         EXPECT_EQ(parameters.BackBufferWidth, c.expectedWidth);
         EXPECT_EQ(parameters.BackBufferHeight, c.expectedHeight);
+        EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_TRUE, c.windowed == TRUE);  // blocked in full screen only
         // Two frames: the second draws into the window itself when it has the size.
         for (int frame = 0; frame < 2; ++frame) {
             SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.windowed ? " windowed" : " full screen")
