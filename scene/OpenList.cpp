@@ -1,9 +1,18 @@
 #include "scene/OpenList.h"
 
-#include <algorithm>
 #include <bit>
 
 namespace vorel {
+
+// The rules: a push sifts the new entry up while its parent is strictly
+// greater. A pop, and each step of a rebuild, moves a hole from a position
+// down to a leaf, each time taking the picked child up, then sifts the entry
+// that belongs there up from the leaf while the parent is strictly greater,
+// but not above the starting position. Over a heap below the start the moved
+// children grow along the way, so the entry comes to rest at the last place
+// whose moved child was not greater than it and everything below comes back:
+// sinking the entry while the picked child is not greater gives the same
+// array without the round trip.
 
 OpenList::OpenList(glm::ivec2 first, glm::ivec2 last) : positions(first, last)
 {
@@ -11,14 +20,15 @@ OpenList::OpenList(glm::ivec2 first, glm::ivec2 last) : positions(first, last)
 
 void OpenList::place(std::size_t position, PathNode node)
 {
+    if (heap[position].priority != node.priority)
+        touched.push_back(position);
     heap[position] = node;
     positions[{node.x, node.y}] = std::int32_t(position);
-    touched.push_back(position);
 }
 
-void OpenList::siftUp(std::size_t hole, std::size_t top, PathNode value)
+void OpenList::siftUp(std::size_t hole, PathNode value)
 {
-    while (hole > top) {
+    while (hole > 0) {
         const std::size_t parent = (hole - 1) / 2;
         if (!(heap[parent].priority > value.priority))
             break;
@@ -28,32 +38,23 @@ void OpenList::siftUp(std::size_t hole, std::size_t top, PathNode value)
     place(hole, value);
 }
 
-// Moves the hole down to a leaf, each time taking the right child unless it
-// is greater than the left one, then sifts value up, not above the start.
-void OpenList::adjust(std::size_t hole, PathNode value)
+void OpenList::sink(std::size_t hole, PathNode value)
 {
-    const std::size_t top = hole;
-    const std::size_t len = heap.size();
-    std::size_t child = hole;
-    while (child < (len - 1) / 2) {
-        child = 2 * (child + 1);
-        if (heap[child].priority > heap[child - 1].priority)
-            --child;
+    for (std::size_t child = pickedChild(hole); child != 0 && !(heap[child].priority > value.priority);
+         child = pickedChild(hole)) {
         place(hole, heap[child]);
         hole = child;
     }
-    if ((len & 1) == 0 && child == (len - 2) / 2) {
-        child = 2 * (child + 1);
-        place(hole, heap[child - 1]);
-        hole = child - 1;
-    }
-    siftUp(hole, top, value);
+    place(hole, value);
 }
 
 void OpenList::push(PathNode node)
 {
     heap.push_back(node);
-    siftUp(heap.size() - 1, 0, node);
+    touched.push_back(heap.size() - 1);
+    if (heap.size() > ties.size() * 64)
+        ties.push_back(0);
+    siftUp(heap.size() - 1, node);
     refreshTies();
 }
 
@@ -64,27 +65,26 @@ PathNode OpenList::pop()
     heap.pop_back();
     touched.push_back(heap.size());
     if (!heap.empty())
-        adjust(0, last);
+        sink(0, last);
     refreshTies();
     return root;
 }
 
-// Rebuilding a heap visits every entry with children from the last to the
-// first and adjusts it. An entry smaller than both children (whose subtrees
-// are heaps by then) comes back to its place unchanged, so only the entries
-// marked as ties and the changed entry with its ancestors can move, and of
-// those only the ones that are not smaller than their children when their
-// turn comes.
+// A rebuild visits every entry with children from the last to the first.
+// Below each, the subtrees are heaps by then, so an entry smaller than its
+// picked child stays, and any other sinks. Before the rebuild only the
+// changed entry can be greater than its picked child, so only it, its
+// ancestors and the entries marked as ties can move.
 void OpenList::reprioritise(glm::ivec2 cell, float priority)
 {
-    const std::size_t changed = std::size_t(positions[cell]);
+    const auto changed = std::size_t(positions[cell]);
     heap[changed].priority = priority;
     touched.push_back(changed);
     refreshTies();
     if (heap.size() < 2)
         return;
     const std::size_t lastParent = (heap.size() - 2) / 2;
-    std::vector<std::size_t> ancestors;
+    ancestors.clear();
     for (std::size_t p = changed;; p = (p - 1) / 2) {
         if (p <= lastParent)
             ancestors.push_back(p);
@@ -93,12 +93,8 @@ void OpenList::reprioritise(glm::ivec2 cell, float priority)
     }
     auto rebuild = [this](std::size_t position) {
         const std::size_t child = pickedChild(position);
-        if (child == 0 || heap[position].priority < heap[child].priority)
-            return;
-        if (heap[position].priority == heap[child].priority)
-            rotateEqualRun(position);
-        else
-            adjust(position, heap[position]);
+        if (child != 0 && !(heap[position].priority < heap[child].priority))
+            sink(position, heap[position]);
     };
     // Both lists descend; merge them, each position once.
     auto nextAncestor = ancestors.begin();
@@ -119,52 +115,28 @@ void OpenList::reprioritise(glm::ivec2 cell, float priority)
     refreshTies();
 }
 
-std::size_t OpenList::pickedChild(std::size_t position) const
-{
-    const std::size_t left = 2 * position + 1;
-    if (left >= heap.size())
-        return 0;
-    if (left + 1 == heap.size() || heap[left + 1].priority > heap[left].priority)
-        return left;
-    return left + 1;
-}
-
-bool OpenList::isTie(std::size_t position) const
-{
-    const std::size_t child = pickedChild(position);
-    return child != 0 && !(heap[position].priority < heap[child].priority);
-}
-
-// What adjust does to an entry equal to its picked child over a heap: the run
-// of equal entries down the picked children moves up one place and the entry
-// takes the run's last place; everything below comes back as it was.
-void OpenList::rotateEqualRun(std::size_t position)
-{
-    const PathNode value = heap[position];
-    std::size_t hole = position;
-    for (std::size_t child = pickedChild(hole); child != 0 && heap[child].priority == value.priority;
-         child = pickedChild(hole)) {
-        place(hole, heap[child]);
-        hole = child;
-    }
-    place(hole, value);
-}
-
-void OpenList::setTie(std::size_t position)
-{
-    const std::size_t word = position / 64;
-    const std::uint64_t bit = std::uint64_t(1) << (position % 64);
-    if (word >= ties.size())
-        ties.resize(word + 1, 0);
-    ties[word] = isTie(position) ? ties[word] | bit : ties[word] & ~bit;
-}
-
+// The picked child is the smaller child (the right one of equal ones).
 void OpenList::refreshTies()
 {
+    const PathNode* entries = heap.data();
+    const std::size_t size = heap.size();
+    auto refresh = [this, entries, size](std::size_t position) {
+        const std::size_t left = 2 * position + 1;
+        bool tie = false;
+        if (left < size) {
+            float smaller = entries[left].priority;
+            if (left + 1 < size && entries[left + 1].priority < smaller)
+                smaller = entries[left + 1].priority;
+            tie = !(entries[position].priority < smaller);
+        }
+        const std::uint64_t bit = std::uint64_t(1) << (position % 64);
+        std::uint64_t& word = ties[position / 64];
+        word = tie ? word | bit : word & ~bit;
+    };
     for (std::size_t position : touched) {
-        setTie(position);
+        refresh(position);
         if (position > 0)
-            setTie((position - 1) / 2);
+            refresh((position - 1) / 2);
     }
     touched.clear();
 }

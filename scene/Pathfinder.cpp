@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 vorel::Pathfinder* pathfinder = nullptr;
 
@@ -35,7 +36,7 @@ bool lessInScanOrder(std::int64_t d, glm::ivec2 cell, std::int64_t bestD, glm::i
     return cell.x < best.x || (cell.x == best.x && cell.y < best.y);
 }
 
-// The first of [from, to) in the order from, from + 1, ...: its distance to v.
+// How far v lies outside [from, to); 0 inside.
 std::int64_t distanceToRange(int v, int from, int to)
 {
     if (v < from)
@@ -71,15 +72,15 @@ glm::ivec2 nearestWalkable(WalkableGrid& grid, glm::ivec2 cell)
     const std::int64_t lastDx = std::max(std::abs(std::int64_t(x0) - cell.x), std::abs(std::int64_t(x1) - 1 - cell.x));
     const std::int64_t firstDy = distanceToRange(cell.y, y0, y1);
     for (std::int64_t dx = firstDx; dx <= lastDx && dx * dx <= bestD; ++dx) {
-        for (int side = dx == 0 ? 1 : 0; side < 2; ++side) {
-            const std::int64_t x = side == 0 ? cell.x - dx : cell.x + dx;
+        for (int xSide = dx == 0 ? 1 : 0; xSide < 2; ++xSide) {
+            const std::int64_t x = xSide == 0 ? cell.x - dx : cell.x + dx;
             if (x < x0 || x >= x1)
                 continue;
             for (std::int64_t dy = firstDy; dx * dx + dy * dy <= bestD; ++dy) {
                 bool columnDone = false;
                 bool anyInRange = false;
-                for (int side = dy == 0 ? 1 : 0; side < 2; ++side) {
-                    const std::int64_t y = side == 0 ? cell.y - dy : cell.y + dy;
+                for (int ySide = dy == 0 ? 1 : 0; ySide < 2; ++ySide) {
+                    const std::int64_t y = ySide == 0 ? cell.y - dy : cell.y + dy;
                     if (y < y0 || y >= y1)
                         continue;
                     anyInRange = true;
@@ -114,6 +115,10 @@ float cellDistance(glm::ivec2 a, glm::ivec2 b)
 
 void Pathfinder::addWalkableArea(Polygon* area)
 {
+    if (!area) {
+        raiseScriptException("Called addWalkableArea with NULL reference.");
+        return;
+    }
     walkableAreas.emplace_back(area);
 }
 
@@ -250,10 +255,10 @@ bool crossesAnyEdge(const std::vector<RCRef<Polygon>>& areas, glm::vec2 s, glm::
     return false;
 }
 
-// Appends the thinned points [first, last] of points to out, without the
-// point at first (the caller has it already).
-void simplifyRange(const std::vector<RCRef<Polygon>>& areas, const std::vector<glm::ivec2>& points,
-                   std::size_t first, std::size_t last, float epsilon, std::vector<glm::ivec2>& out)
+// The farthest interior point of [first, last] from the segment between the
+// two ends (the first of equal ones), and its squared distance; 0 and first
+// when there is none or no distance exceeds 0.
+std::pair<float, std::size_t> farthestPoint(const std::vector<glm::ivec2>& points, std::size_t first, std::size_t last)
 {
     const glm::vec2 s(points[first]);
     const glm::vec2 e(points[last]);
@@ -266,12 +271,7 @@ void simplifyRange(const std::vector<RCRef<Polygon>>& areas, const std::vector<g
             farthest = i;
         }
     }
-    if (!(largest > epsilon) || !crossesAnyEdge(areas, s, e)) {
-        out.push_back(points[last]);
-        return;
-    }
-    simplifyRange(areas, points, first, farthest, epsilon, out);
-    simplifyRange(areas, points, farthest, last, epsilon, out);
+    return {largest, farthest};
 }
 
 } // namespace
@@ -282,8 +282,23 @@ std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& 
         return {};
     // Below 0 a bend of no width would split the list at its first point again
     // and again.
+    epsilon = std::max(epsilon, 0.0f);
+    // A range whose shortcut may not be taken splits at its farthest point;
+    // the ranges are thinned in path order, each adding its points after its
+    // first one.
     std::vector<glm::ivec2> result{points.front()};
-    simplifyRange(walkableAreas, points, 0, points.size() - 1, std::max(epsilon, 0.0f), result);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, points.size() - 1}};
+    while (!ranges.empty()) {
+        const auto [first, last] = ranges.back();
+        ranges.pop_back();
+        const auto [largest, farthest] = farthestPoint(points, first, last);
+        if (largest > epsilon && crossesAnyEdge(walkableAreas, glm::vec2(points[first]), glm::vec2(points[last]))) {
+            ranges.push_back({farthest, last});
+            ranges.push_back({first, farthest});
+        } else {
+            result.push_back(points[last]);
+        }
+    }
     return result;
 }
 

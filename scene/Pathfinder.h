@@ -24,7 +24,8 @@ public:
     Pathfinder& operator=(const Pathfinder&) = delete;
     virtual ~Pathfinder() = default;
 
-    // Appends the area to the walkable list (the same area may be listed twice).
+    // Appends the area to the walkable list (the same area may be listed
+    // twice); a null area raises a script exception instead.
     void addWalkableArea(Polygon* area);
     void clearWalkableAreas();
     const std::vector<RCRef<Polygon>>& getWalkableAreas() const { return walkableAreas; }

@@ -1,5 +1,8 @@
 #include "scene/Polygon.h"
 
+#include "render/IRenderer.h"
+#include "scene/Scene.h"
+
 #include <cmath>
 
 namespace vorel {
@@ -55,6 +58,16 @@ bool Polygon::contains(int x, int y) const
 bool Polygon::contains(glm::ivec2 point) const
 {
     return contains(point.x, point.y);
+}
+
+Polygon* getArea(const std::string& name)
+{
+    const auto& areas = renderer->getScene()->areas;
+    const auto found = areas.find(name);
+    if (found == areas.end())
+        return nullptr;
+    found->second->addRef();
+    return found->second.get();
 }
 
 } // namespace vorel

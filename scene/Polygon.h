@@ -5,6 +5,7 @@
 #include "core/RCBase.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -47,5 +48,9 @@ private:
     float minScale = 1.0f;
     float maxScale = 1.0f;
 };
+
+// The current scene's area of that name (exact match) with a reference taken
+// for the caller, or null.
+Polygon* getArea(const std::string& name);
 
 } // namespace vorel

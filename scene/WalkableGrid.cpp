@@ -7,9 +7,6 @@ namespace vorel {
 
 namespace {
 
-constexpr std::uint8_t judged = 1;
-constexpr std::uint8_t walkable = 2;
-
 // Cells beyond this never arise from screen coordinates; the bound keeps
 // four times a cell within an int.
 constexpr float cellLimit = float(1 << 27);
@@ -82,15 +79,17 @@ WalkableGrid::WalkableGrid(const std::vector<RCRef<Polygon>>& areas, const AreaB
         rowJudged.assign(std::size_t(last.y - first.y + 1), false);
 }
 
-bool WalkableGrid::isWalkable(glm::ivec2 cell)
+// A cell is marked judged only once its row has been judged by the areas with
+// whole-number corners, which mark the cells they hold, and all the others of
+// the row when no area is left to judge cells one by one.
+bool WalkableGrid::judge(glm::ivec2 cell)
 {
-    if (!cells.contains(cell))
-        return false;
-    if (!rowAreas.empty() && !rowJudged[std::size_t(cell.y - first.y)])
+    if (!rowAreas.empty() && !rowJudged[std::size_t(cell.y - first.y)]) {
         judgeRow(cell.y);
+        if (cells[cell] & judged)
+            return cells[cell] & walkable;
+    }
     std::uint8_t& state = cells[cell];
-    if (state & judged)
-        return state & walkable;
     bool inside = false;
     for (const Polygon* area : cellAreas)
         if (area->contains(cell * 4)) {
@@ -106,6 +105,9 @@ void WalkableGrid::judgeRow(int row)
     rowJudged[std::size_t(row - first.y)] = true;
     for (const Polygon* area : rowAreas)
         markWholeNumberArea(*area, row);
+    if (cellAreas.empty())
+        for (int x = first.x; x <= last.x; ++x)
+            cells[{x, row}] |= judged;
 }
 
 // With whole-number corners, contains(4 * cell) is exact integer geometry: a

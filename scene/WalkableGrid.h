@@ -27,7 +27,13 @@ class WalkableGrid {
 public:
     explicit WalkableGrid(const std::vector<RCRef<Polygon>>& areas);
 
-    bool isWalkable(glm::ivec2 cell);
+    bool isWalkable(glm::ivec2 cell)
+    {
+        if (!cells.contains(cell))
+            return false;
+        const std::uint8_t state = cells[cell];
+        return (state & judged) ? (state & walkable) != 0 : judge(cell);
+    }
     const AreaBounds& getAreaBounds() const { return bounds; }
     // The smallest rectangle of cells that holds every walkable cell.
     glm::ivec2 getFirstCell() const { return first; }
@@ -35,6 +41,10 @@ public:
 
 private:
     WalkableGrid(const std::vector<RCRef<Polygon>>& areas, const AreaBounds& bounds);
+    static constexpr std::uint8_t judged = 1;
+    static constexpr std::uint8_t walkable = 2;
+
+    bool judge(glm::ivec2 cell);
     void judgeRow(int row);
     void markWholeNumberArea(const Polygon& area, int row);
 

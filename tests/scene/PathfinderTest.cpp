@@ -4,11 +4,15 @@
 #include "scene/MoveTo.h"
 #include "scene/ScriptException.h"
 #include "scene/StaticSprite.h"
+#include "scene/WalkableGrid.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/scene/WalkableTestAreas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -97,6 +101,15 @@ TEST(Pathfinder, UnreachableOrUnwalkableGivesNoPath)
     finder.clearWalkableAreas();
     finder.addWalkableArea(makePolygon({{0, 40}, {40, 40}, {40, 0}, {0, 0}}));  // contains only its edges
     EXPECT_EQ(finder.findPath({20, 20}, {36, 0}, 0.0f).back(), glm::ivec2(36, 0));
+}
+
+TEST(Pathfinder, AreasLargerThanTheScreen)
+{
+    Pathfinder finder;
+    finder.addWalkableArea(makePolygon({{-10000, -10000}, {10000, -10000}, {10000, 10000}, {-10000, 10000}}));
+    EXPECT_EQ(finder.findPath({-9000, -9000}, {9000, 8000}, 0.0f), (Points{{-9000, -9000}, {9000, 8000}}));
+    // Beyond the right edge: the last scanned column is 2499, left of the edge.
+    EXPECT_EQ(finder.findPath({0, 0}, {30000, 400}, 0.0f), (Points{{0, 0}, {9996, 400}}));
 }
 
 TEST(Pathfinder, SameAreaTwiceAndClear)
@@ -239,11 +252,14 @@ protected:
     int outX = -7, outY = -7;
 };
 
-TEST_F(FollowPathFixture, NullSpriteRaisesAndChangesNothing)
+TEST_F(FollowPathFixture, NullHandlesRaiseAndChangeNothing)
 {
     finder.addWalkableArea(makePolygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}}));
     EXPECT_FALSE(finder.findAndFollowPath(nullptr, 10, 10, 0.0f, 100.0f, outX, outY));
-    EXPECT_EQ(raisedExceptions, std::vector<std::string>{"Called pathFindTo with NULL reference."});
+    finder.addWalkableArea(nullptr);
+    EXPECT_EQ(raisedExceptions, (std::vector<std::string>{"Called pathFindTo with NULL reference.",
+                                                          "Called addWalkableArea with NULL reference."}));
+    EXPECT_EQ(finder.getWalkableAreas().size(), 1u);
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(outX, -7);
 }
@@ -277,6 +293,98 @@ TEST_F(FollowPathFixture, ReplacesThePathWalkAndReportsTheLastPoint)
     EXPECT_EQ(outY, 100);
     EXPECT_EQ(controllerTypes(), (std::vector<ControllerType>{ControllerType::MoveTo, ControllerType::FollowPath}));
     EXPECT_TRUE(log.lines.empty());
+}
+
+} // namespace
+
+namespace {
+
+using vorel::WalkableGrid;
+
+bool anyContains(const std::vector<RCRef<Polygon>>& areas, glm::ivec2 cell)
+{
+    for (const RCRef<Polygon>& area : areas)
+        if (area->contains(cell * 4))
+            return true;
+    return false;
+}
+
+// Random polygons with whole-number corners (judged row by row, with
+// horizontal, vertical and slanted edges, self-crossings and both windings),
+// a fractional one (judged cell by cell), and the comb maze.
+std::vector<RCRef<Polygon>> randomAreas(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<RCRef<Polygon>> areas;
+    for (int a = 0; a < 3; ++a) {
+        RCRef<Polygon> polygon = new Polygon;
+        const int corners = 3 + int(random() % 8);
+        for (int i = 0; i < corners; ++i) {
+            // Multiples of 4 often, so that corners and edges fall on cell points.
+            const int step = random() % 2 ? 4 : 1;
+            polygon->addPoint({float(int(random() % 60) * step - 20), float(int(random() % 50) * step - 10)});
+        }
+        areas.push_back(polygon);
+    }
+    areas.push_back(makePolygon({{10.5f, 20.25f}, {90.75f, 30.0f}, {60.0f, 110.5f}}));
+    return areas;
+}
+
+TEST(WalkableGrid, AgreesWithContainsOnEveryCell)
+{
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        const std::vector<RCRef<Polygon>> areas = randomAreas(seed);
+        WalkableGrid grid(areas);
+        for (int y = -30; y <= 80; ++y)
+            for (int x = -30; x <= 90; ++x)
+                ASSERT_EQ(grid.isWalkable({x, y}), anyContains(areas, {x, y})) << seed << ": " << x << "," << y;
+    }
+    const std::vector<RCRef<Polygon>> maze{makeCombMaze(0, 0, 1280, 720, 50)};
+    WalkableGrid grid(maze);
+    for (int y = -1; y <= 181; ++y)
+        for (int x = -1; x <= 321; ++x)
+            ASSERT_EQ(grid.isWalkable({x, y}), anyContains(maze, {x, y})) << x << "," << y;
+}
+
+// The snapping scan written out: every cell of the areas' box, column by
+// column, the first at the smallest distance.
+glm::ivec2 scanForNearest(const std::vector<RCRef<Polygon>>& areas, glm::ivec2 cell)
+{
+    if (anyContains(areas, cell))
+        return cell;
+    float minX = 1000000.0f, minY = 1000000.0f, maxX = -1000000.0f, maxY = -1000000.0f;
+    for (const RCRef<Polygon>& area : areas) {
+        minX = std::min(minX, area->getMinX());
+        minY = std::min(minY, area->getMinY());
+        maxX = std::max(maxX, area->getMaxX());
+        maxY = std::max(maxY, area->getMaxY());
+    }
+    glm::ivec2 best = cell;
+    long long bestDistance = 1000000000;
+    for (int x = int(std::floor(minX * 0.25f)); float(x) < maxX * 0.25f; ++x)
+        for (int y = int(std::floor(minY * 0.25f)); float(y) < maxY * 0.25f; ++y) {
+            const long long d = (long long)(x - cell.x) * (x - cell.x) + (long long)(y - cell.y) * (y - cell.y);
+            if (d < bestDistance && anyContains(areas, {x, y})) {
+                best = {x, y};
+                bestDistance = d;
+            }
+        }
+    return best;
+}
+
+TEST(Pathfinder, SnapsLikeTheFullScan)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        Pathfinder finder;
+        for (const RCRef<Polygon>& area : randomAreas(seed))
+            finder.addWalkableArea(area.get());
+        std::mt19937 random(seed);
+        for (int i = 0; i < 30; ++i) {
+            const glm::ivec2 cell(int(random() % 120) - 45, int(random() % 110) - 40);
+            ASSERT_EQ(finder.nearestWalkableCell(cell), scanForNearest(finder.getWalkableAreas(), cell))
+                << seed << ": " << cell.x << "," << cell.y;
+        }
+    }
 }
 
 } // namespace
