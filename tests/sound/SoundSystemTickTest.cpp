@@ -211,11 +211,17 @@ TEST_F(SoundSystemTickTest, ReverbChangesApplyOnceAtTheNextTick)
 }
 
 struct ClampCase {
+    const char* label;
     void (ISoundSystem::*setter)(float);
     DesktopOpenALSoundSystem::ReverbValue value;
     float given;
     float stored;
 };
+
+void PrintTo(const ClampCase& clamp, std::ostream* out)
+{
+    *out << clamp.label;
+}
 
 class ReverbClampTest : public testing::TestWithParam<ClampCase> {};
 
@@ -231,17 +237,18 @@ TEST_P(ReverbClampTest, SettersClampToTheEfxRanges)
 using S = DesktopOpenALSoundSystem;
 INSTANTIATE_TEST_SUITE_P(
     Setters, ReverbClampTest,
-    testing::Values(ClampCase{&ISoundSystem::setReverbDecayTime, S::DecayTime, 0.0f, 0.1f},
-                    ClampCase{&ISoundSystem::setReverbDecayTime, S::DecayTime, 25.0f, 20.0f},
-                    ClampCase{&ISoundSystem::setReverbGain, S::Gain, -1.0f, 0.0f},
-                    ClampCase{&ISoundSystem::setReverbDensity, S::Density, 0.4f, 0.4f},
-                    ClampCase{&ISoundSystem::setReverbDiffusion, S::Diffusion, 2.0f, 1.0f},
-                    ClampCase{&ISoundSystem::setReverbGainHf, S::GainHf, -0.5f, 0.0f},
-                    ClampCase{&ISoundSystem::setReverbDecayHfRatio, S::DecayHfRatio, 0.0f, 0.1f},
-                    ClampCase{&ISoundSystem::setReverbReflectionsGain, S::ReflectionsGain, 4.0f, 3.16f},
-                    ClampCase{&ISoundSystem::setReverbReflectionsDelay, S::ReflectionsDelay, 1.0f, 0.3f},
-                    ClampCase{&ISoundSystem::setReverbLateReverbGain, S::LateReverbGain, 11.0f, 10.0f},
-                    ClampCase{&ISoundSystem::setReverbLateReverbDelay, S::LateReverbDelay, NAN, 0.1f}));
+    testing::Values(ClampCase{"DecayTimeLow", &ISoundSystem::setReverbDecayTime, S::DecayTime, 0.0f, 0.1f},
+                    ClampCase{"DecayTimeHigh", &ISoundSystem::setReverbDecayTime, S::DecayTime, 25.0f, 20.0f},
+                    ClampCase{"Gain", &ISoundSystem::setReverbGain, S::Gain, -1.0f, 0.0f},
+                    ClampCase{"Density", &ISoundSystem::setReverbDensity, S::Density, 0.4f, 0.4f},
+                    ClampCase{"Diffusion", &ISoundSystem::setReverbDiffusion, S::Diffusion, 2.0f, 1.0f},
+                    ClampCase{"GainHf", &ISoundSystem::setReverbGainHf, S::GainHf, -0.5f, 0.0f},
+                    ClampCase{"DecayHfRatio", &ISoundSystem::setReverbDecayHfRatio, S::DecayHfRatio, 0.0f, 0.1f},
+                    ClampCase{"ReflectionsGain", &ISoundSystem::setReverbReflectionsGain, S::ReflectionsGain, 4.0f, 3.16f},
+                    ClampCase{"ReflectionsDelay", &ISoundSystem::setReverbReflectionsDelay, S::ReflectionsDelay, 1.0f, 0.3f},
+                    ClampCase{"LateReverbGain", &ISoundSystem::setReverbLateReverbGain, S::LateReverbGain, 11.0f, 10.0f},
+                    ClampCase{"LateReverbDelay", &ISoundSystem::setReverbLateReverbDelay, S::LateReverbDelay, NAN, 0.1f}),
+    [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.label); });
 
 class RawSoundTickTest : public test::SoundFixture {
 protected:
