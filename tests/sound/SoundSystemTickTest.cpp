@@ -22,6 +22,13 @@ TEST(SoundSystemWithoutDevice, HasNoAudioBeforeTheThreadAnswers)
     EXPECT_TRUE(module.musicRequests.empty());
     EXPECT_EQ(module.addRawSound(22050, 1), nullptr);
     EXPECT_TRUE(module.newRawSounds.empty());
+
+    // Without EFX a reverb change is taken and nothing is created.
+    module.setReverbGain(0.5f);
+    module.applyReverb();
+    EXPECT_FALSE(module.reverbChanged);
+    EXPECT_EQ(module.effect, 0u);
+    EXPECT_EQ(module.effectSlot, 0u);
 }
 
 class SoundSystemTickTest : public test::SoundFixture {
@@ -164,15 +171,22 @@ TEST_F(SoundSystemTickTest, DimmingRampsTheMusicGain)
     EXPECT_FLOAT_EQ(music.lastGain, 0.8f);
 }
 
-TEST_F(SoundSystemTickTest, CloseDeviceClosesEveryStream)
+TEST_F(SoundSystemTickTest, CloseDeviceClosesEveryStreamAndRawSound)
 {
     RCRef<ISound> sound = module.playSound("long", 1.0f, true, true);
     module.playMusic("long", 0.0f, 1.0f, true);
+    RCRef<RawSound> raw = module.addRawSound(22050, 1);
     module.tick();
+    {
+        const std::lock_guard guard(raw->lock);
+        raw->chunks.push_back({std::make_unique<std::int16_t[]>(100), 100});
+    }
     RCRef<ogg_stream> music = module.musicStreams[0];
     module.closeDevice();
     EXPECT_TRUE(sound->get_finished());
     EXPECT_TRUE(music->get_finished());
+    EXPECT_EQ(raw->source, 0u);
+    EXPECT_TRUE(raw->chunks.empty());
     EXPECT_EQ(module.device, nullptr);
 }
 
