@@ -171,7 +171,11 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
 
     // Greedy best-first: a cell's priority is its distance to the goal plus
     // the cost of the one step that reached it.
+    // The grid's keys serve the search state, which spans the same cells.
     CellMap<std::uint8_t> state(grid.getFirstCell(), grid.getLastCell());
+    CellMap<std::uint8_t>::Key stepKeys[8];
+    for (int i = 0; i < 8; ++i)
+        stepKeys[i] = state.stepKey(neighbourSteps[i]);
     OpenList openList(grid.getFirstCell(), grid.getLastCell());
     openList.push({start.x, start.y, cellDistance(start, goal)});
     std::vector<glm::ivec2> path;
@@ -189,12 +193,14 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
             std::reverse(path.begin(), path.end());
             break;
         }
-        state[c] |= closed;
+        const CellMap<std::uint8_t>::Key key = state.keyOf(c);
+        state[key] |= closed;
         for (int i = 0; i < 8; ++i) {
             const glm::ivec2 n = c + neighbourSteps[i];
-            if (!grid.isWalkable(n))
+            const CellMap<std::uint8_t>::Key neighbourKey = key + stepKeys[i];
+            if (!grid.isWalkable(n, neighbourKey))
                 continue;
-            std::uint8_t& s = state[n];
+            std::uint8_t& s = state[neighbourKey];
             if (s & closed)
                 continue;
             const bool straight = n.x == c.x || n.y == c.y;

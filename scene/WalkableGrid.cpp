@@ -81,9 +81,14 @@ WalkableGrid::WalkableGrid(const std::vector<RCRef<Polygon>>& areas, const AreaB
 
 // A cell is marked judged only once its row has been judged by the areas with
 // whole-number corners, which mark the cells they hold, and all the others of
-// the row when no area is left to judge cells one by one.
+// the row when no area is left to judge cells one by one. Margin cells lie
+// outside every area's box.
 bool WalkableGrid::judge(glm::ivec2 cell)
 {
+    if (!cells.contains(cell)) {
+        cells[cell] = judged;
+        return false;
+    }
     if (!rowAreas.empty() && !rowJudged[std::size_t(cell.y - first.y)]) {
         judgeRow(cell.y);
         if (cells[cell] & judged)
