@@ -80,48 +80,36 @@ void OpenList::reprioritise(glm::ivec2 cell, float priority)
 // Below each, the subtrees are heaps by then, so an entry smaller than its
 // picked child stays, and any other sinks. Only the changed entry can be out
 // of order with its parent, so only it, its ancestors and the entries marked
-// as ties can move. A tie elsewhere sinks past equal entries only, which
-// leaves every priority in its place and every mark as it was.
+// as ties can move. A tie elsewhere sinks past equal entries only, within its
+// own subtree, which holds no ancestor: so it leaves every priority and mark
+// as it was, and whether it comes before or after an ancestor that is not
+// above it does not matter. The ties go first, then the ancestors.
 void OpenList::rebuild(std::size_t changed)
 {
     const std::size_t lastParent = (count - 2) / 2;
-    std::size_t ancestor = changed;
-    while (ancestor > lastParent)
-        ancestor = (ancestor - 1) / 2;
-    bool ancestorsLeft = true;
-    auto settleAncestor = [&] {
-        if (isTie(ancestor))
-            markTiesUp(sink(ancestor, entries[ancestor]), ancestor);
+    std::size_t lowest = changed;
+    while (lowest > lastParent)
+        lowest = (lowest - 1) / 2;
+    for (std::size_t ancestor = lowest;; ancestor = (ancestor - 1) / 2) {
+        ties[ancestor / 64] &= ~(std::uint64_t(1) << (ancestor % 64));
         if (ancestor == 0)
-            ancestorsLeft = false;
-        else
-            ancestor = (ancestor - 1) / 2;
-    };
-    // Both kinds are visited in descending order, each position once.
+            break;
+    }
     for (std::size_t word = lastParent / 64 + 1; word-- > 0;) {
         for (std::uint64_t bits = ties[word]; bits != 0;) {
             const int bit = std::bit_width(bits) - 1;
             bits &= ~(std::uint64_t(1) << bit);
-            const std::size_t tie = word * 64 + std::size_t(bit);
-            while (ancestorsLeft && ancestor > tie)
-                settleAncestor();
-            if (ancestorsLeft && ancestor == tie)
-                settleAncestor();
-            else if (isTie(tie))
-                sink(tie, entries[tie]);
+            sink(word * 64 + std::size_t(bit), entries[word * 64 + std::size_t(bit)]);
         }
     }
-    while (ancestorsLeft)
-        settleAncestor();
-}
-
-// Only for places in the heap: beyond it an infinite entry would count as a
-// tie.
-void OpenList::markTie(std::size_t position)
-{
-    const std::uint64_t bit = std::uint64_t(1) << (position % 64);
-    std::uint64_t& word = ties[position / 64];
-    word = isTie(position) ? word | bit : word & ~bit;
+    for (std::size_t ancestor = lowest;; ancestor = (ancestor - 1) / 2) {
+        if (isTie(ancestor))
+            markTiesUp(sink(ancestor, entries[ancestor]), ancestor);
+        else
+            markTie(ancestor);
+        if (ancestor == 0)
+            break;
+    }
 }
 
 // Marks the places from one up to its ancestor, whose priorities changed, and

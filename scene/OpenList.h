@@ -63,9 +63,16 @@ private:
         entries[position] = entry;
         positions[entry.slot] = std::uint32_t(position);
     }
+    // Only for places in the heap: beyond it an infinite entry would count as
+    // a tie.
+    void markTie(std::size_t position)
+    {
+        const std::uint64_t bit = std::uint64_t(1) << (position % 64);
+        std::uint64_t& word = ties[position / 64];
+        word = (word & ~bit) | (isTie(position) ? bit : 0);
+    }
     std::size_t sink(std::size_t hole, Entry entry);
     void rebuild(std::size_t changed);
-    void markTie(std::size_t position);
     void markTiesUp(std::size_t from, std::size_t to);
 
     // The first count entries are the heap, the rest stand for missing
