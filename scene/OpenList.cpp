@@ -30,6 +30,21 @@ std::size_t OpenList::sink(std::size_t hole, Entry entry)
     return hole;
 }
 
+// Sinks an entry past the equal ones of its chain below it: down to the
+// first place not marked as a tie. Priorities stay where they are, and so do
+// the marks.
+void OpenList::sinkTie(std::size_t position)
+{
+    const Entry entry = entries[position];
+    std::size_t hole = position;
+    do {
+        const std::size_t child = pickedChild(hole);
+        place(hole, entries[child]);
+        hole = child;
+    } while (isMarkedTie(hole));
+    place(hole, entry);
+}
+
 void OpenList::push(PathNode node)
 {
     const auto slot = std::uint32_t(cells.size());
@@ -99,7 +114,7 @@ void OpenList::rebuild(std::size_t changed)
         for (std::uint64_t bits = ties[word]; bits != 0;) {
             const int bit = std::bit_width(bits) - 1;
             bits &= ~(std::uint64_t(1) << bit);
-            sink(word * 64 + std::size_t(bit), entries[word * 64 + std::size_t(bit)]);
+            sinkTie(word * 64 + std::size_t(bit));
         }
     }
     for (std::size_t ancestor = lowest;; ancestor = (ancestor - 1) / 2) {

@@ -71,7 +71,9 @@ private:
         std::uint64_t& word = ties[position / 64];
         word = (word & ~bit) | (isTie(position) ? bit : 0);
     }
+    bool isMarkedTie(std::size_t position) const { return (ties[position / 64] >> (position % 64)) & 1; }
     std::size_t sink(std::size_t hole, Entry entry);
+    void sinkTie(std::size_t position);
     void rebuild(std::size_t changed);
     void markTiesUp(std::size_t from, std::size_t to);
 

@@ -264,14 +264,14 @@ bool crossesAnyEdge(const std::vector<RCRef<Polygon>>& areas, glm::vec2 s, glm::
 // The farthest interior point of [first, last] from the segment between the
 // two ends (the first of equal ones), and its squared distance; 0 and first
 // when there is none or no distance exceeds 0.
-std::pair<float, std::size_t> farthestPoint(const std::vector<glm::ivec2>& points, std::size_t first, std::size_t last)
+std::pair<float, std::size_t> farthestPoint(const std::vector<glm::vec2>& points, std::size_t first, std::size_t last)
 {
-    const glm::vec2 s(points[first]);
-    const glm::vec2 e(points[last]);
+    const glm::vec2 s = points[first];
+    const glm::vec2 e = points[last];
     float largest = 0.0f;
     std::size_t farthest = first;
     for (std::size_t i = first + 1; i < last; ++i) {
-        const float d = squaredSegmentDistance(s, e, glm::vec2(points[i]));
+        const float d = squaredSegmentDistance(s, e, points[i]);
         if (d > largest) {
             largest = d;
             farthest = i;
@@ -292,13 +292,14 @@ std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& 
     // A range whose shortcut may not be taken splits at its farthest point;
     // the ranges are thinned in path order, each adding its points after its
     // first one.
+    const std::vector<glm::vec2> floatPoints(points.begin(), points.end());
     std::vector<glm::ivec2> result{points.front()};
     std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, points.size() - 1}};
     while (!ranges.empty()) {
         const auto [first, last] = ranges.back();
         ranges.pop_back();
-        const auto [largest, farthest] = farthestPoint(points, first, last);
-        if (largest > epsilon && crossesAnyEdge(walkableAreas, glm::vec2(points[first]), glm::vec2(points[last]))) {
+        const auto [largest, farthest] = farthestPoint(floatPoints, first, last);
+        if (largest > epsilon && crossesAnyEdge(walkableAreas, floatPoints[first], floatPoints[last])) {
             ranges.push_back({farthest, last});
             ranges.push_back({first, farthest});
         } else {
