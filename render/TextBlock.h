@@ -12,10 +12,22 @@ enum class Align : int { LEFT = 0, RIGHT = 1, TOP = 2, BOTTOM = 3, CENTER = 4 };
 
 class TextBlock : public RCBase {
 public:
+    TextBlock() = default;
+    // The fields a text factory fills in; the others keep their start values.
+    TextBlock(const std::string& text, float x, float y, float maxWidth, Align verticalAlignment,
+              Align horizontalAlignment);
     ~TextBlock() override = default;
     // The laid-out size in virtual-screen units.
     virtual float getWidth() = 0;
     virtual float getHeight() = 0;
+
+    // A colour that differs by more than 0.001 is stored and makes the block
+    // dirty; a smaller change is ignored.
+    void setRed(float value);
+    void setGreen(float value);
+    void setBlue(float value);
+    // The lines are laid out anew.
+    void setHorizontalAlignment(Align value);
 
     bool dirty = true;
     std::string text;

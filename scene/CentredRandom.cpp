@@ -1,13 +1,12 @@
 #include "scene/CentredRandom.h"
 
-#include <cstdlib>
+#include "core/RuntimeRandom.h"
 
 namespace vorel {
 
 float centredRandom()
 {
-    // rand() brought to 0..32767 whatever the runtime's RAND_MAX.
-    const int r = std::rand() / (RAND_MAX / 32768 + 1);
+    const int r = runtimeRand();
     return static_cast<float>(2 * (r - 16384)) * (1.0f / 32767.0f);
 }
 

@@ -2,13 +2,23 @@
 
 #include "core/Core.h"
 #include "core/ILog.h"
+#include "render/IRenderer.h"
 #include "script/ScriptAdapter.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptModule.h"
 
+#include <cstdint>
+
 using namespace AngelScript;
 
 namespace vorel {
+
+namespace {
+
+// Process-wide; any value a script stores is kept as it is.
+std::int32_t currentPlatform = 0;
+
+} // namespace
 
 void scriptPrint(asIScriptGeneric* generic)
 {
@@ -27,11 +37,8 @@ void scriptYield(asIScriptGeneric* generic)
 
 void scriptP(asIScriptGeneric* generic)
 {
-    // A handle argument comes with a reference for the called function.
-    asIScriptFunction* function = handleArgument<asIScriptFunction>(generic, 0);
-    scriptModule->launchPScript(function);
-    if (function)
-        function->Release();
+    const PassedHandle<asIScriptFunction> function(generic, 0);
+    scriptModule->launchPScript(function.get());
 }
 
 void scriptSetScript(asIScriptGeneric* generic)
@@ -47,6 +54,61 @@ void scriptGetNrPScripts(asIScriptGeneric* generic)
 void scriptLogCallStack(asIScriptGeneric*)
 {
     logScriptCallStack();
+}
+
+void scriptSetFullscreen(asIScriptGeneric* generic)
+{
+    renderer->setFullscreen(generic->GetArgByte(0) != 0);
+}
+
+void scriptIsFullscreen(asIScriptGeneric* generic)
+{
+    returnValue(generic, renderer->isFullscreen());
+}
+
+void scriptSetCursorVisible(asIScriptGeneric* generic)
+{
+    renderer->setCursorVisible(generic->GetArgByte(0) != 0);
+}
+
+void scriptIsCursorVisible(asIScriptGeneric* generic)
+{
+    returnValue(generic, renderer->isCursorVisible());
+}
+
+void scriptGetMouseX(asIScriptGeneric* generic)
+{
+    returnValue(generic, renderer->getMouseX());
+}
+
+void scriptGetMouseY(asIScriptGeneric* generic)
+{
+    returnValue(generic, renderer->getMouseY());
+}
+
+void scriptIsDebug(asIScriptGeneric* generic)
+{
+    returnValue(generic, core->debug);
+}
+
+void scriptSetDebug(asIScriptGeneric* generic)
+{
+    core->debug = generic->GetArgByte(0) != 0;
+}
+
+void scriptSetPlatform(asIScriptGeneric* generic)
+{
+    currentPlatform = static_cast<std::int32_t>(generic->GetArgDWord(0));
+}
+
+void scriptGetPlatform(asIScriptGeneric* generic)
+{
+    returnValue(generic, currentPlatform);
+}
+
+void scriptIsWhiteListed(asIScriptGeneric* generic)
+{
+    returnValue(generic, true);
 }
 
 } // namespace vorel

@@ -8,8 +8,9 @@
 
 namespace vorel {
 
-// Line cues off, automatic garbage collection off, the array add-on as the
-// default array type, and the string add-on.
+// Line cues off, automatic garbage collection off, get_ and set_ methods as
+// property accessors, the array add-on as the default array type, and the
+// string add-on.
 void setUpScriptEngine(AngelScript::asIScriptEngine* engine);
 
 // Registers every declaration of the script interface, in interface order.

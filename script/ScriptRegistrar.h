@@ -15,6 +15,14 @@ public:
 
     void function(const char* declaration, AngelScript::asGENFUNC_t adapter);
     void funcdef(const char* declaration);
+    // Size 0: the script engine never allocates or copies these objects.
+    void objectType(const char* name, AngelScript::asDWORD flags);
+    // Factory, addref or release.
+    void behaviour(const char* type, AngelScript::asEBehaviours behaviour, const char* declaration,
+                   AngelScript::asGENFUNC_t adapter);
+    void method(const char* type, const char* declaration, AngelScript::asGENFUNC_t adapter);
+    void enumType(const char* name);
+    void enumValue(const char* enumName, const char* valueName, int value);
 
     const std::vector<std::string>& declarations() const { return recorded; }
 

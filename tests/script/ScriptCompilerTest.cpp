@@ -96,29 +96,26 @@ TEST_F(ScriptCompilerTest, GlobalsAreNotInitialisedWhileCompiling)
     EXPECT_TRUE(compiler.compile(folder.path, "main.as", byteCode)) << diagnostics.str();
 }
 
-// The printed interface follows the interface's list: every line in order.
-TEST(ScriptInterfaceTest, PrintedInterfaceFollowsTheInterfaceList)
+// The printed interface is the interface's list without the game's extension,
+// line for line.
+TEST(ScriptInterfaceTest, PrintedInterfaceIsTheInterfaceListWithoutTheExtension)
 {
     std::ifstream listFile(VOREL_SCRIPT_TEST_SOURCES "/script-interface.tsv");
     std::vector<std::string> listed;
     std::string line;
     std::getline(listFile, line);
-    while (std::getline(listFile, line))
-        listed.push_back(line.substr(line.find('\t') + 1));
+    while (std::getline(listFile, line)) {
+        const std::string row = line.substr(line.find('\t') + 1);
+        if (!row.starts_with("extension"))
+            listed.push_back(row);
+    }
     ASSERT_FALSE(listed.empty());
 
     std::ifstream printedFile(VOREL_SCRIPT_TEST_INTERFACE);
     std::vector<std::string> printed;
     while (std::getline(printedFile, line))
         printed.push_back(line);
-    ASSERT_FALSE(printed.empty());
-
-    auto next = listed.begin();
-    for (const std::string& declaration : printed) {
-        next = std::find(next, listed.end(), declaration);
-        ASSERT_NE(next, listed.end()) << "out of order or not listed: " << declaration;
-        ++next;
-    }
+    EXPECT_EQ(printed, listed);
 }
 
 TEST_F(ScriptCompilerTest, PackerStoresCompressedByteCodeOfScriptsThatNoneIncludes)

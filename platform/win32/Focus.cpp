@@ -1,0 +1,135 @@
+#include "platform/win32/SdlWindow.h"
+
+#include <atomic>
+
+namespace vorel::win32 {
+namespace {
+
+std::atomic<HWND> active{nullptr};
+std::atomic<HWND> focused{nullptr};
+std::atomic<HWND> captured{nullptr};
+std::atomic<int> cursorCount{0};
+
+// Adds (sign 1) or subtracts (sign -1) the client area's screen position.
+BOOL moveByWindowPosition(HWND handle, POINT* point, int sign) {
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    if (!window || !point) return FALSE;
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window->sdl, &left, &top);
+    point->x += sign * left;
+    point->y += sign * top;
+    return TRUE;
+}
+
+}  // namespace
+
+HWND activeWindow() {
+    HWND window = active.load();
+    return findWindow(window) ? window : nullptr;
+}
+
+void setActiveWindow(HWND window) {
+    active.store(window);
+}
+
+HWND capturingWindow() {
+    HWND window = captured.load();
+    return findWindow(window) ? window : nullptr;
+}
+
+}  // namespace vorel::win32
+
+using namespace vorel::win32;
+
+HWND WINAPI SetCapture(HWND window) {
+    HWND previous = captured.exchange(window);
+    std::shared_ptr<HWND__> target = findWindow(window);
+    SDL_CaptureMouse(target ? SDL_TRUE : SDL_FALSE);
+    return findWindow(previous) ? previous : nullptr;
+}
+
+BOOL WINAPI ReleaseCapture() {
+    captured.store(nullptr);
+    SDL_CaptureMouse(SDL_FALSE);
+    return TRUE;
+}
+
+int WINAPI ShowCursor(BOOL show) {
+    ensureVideo();
+    const int count = show ? ++cursorCount : --cursorCount;
+    SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return count;
+}
+
+BOOL WINAPI GetCursorPos(POINT* point) {
+    if (!point) return FALSE;
+    ensureVideo();
+    // SDL tracks the pointer relative to the window it is in, or that captures it.
+    SDL_Window* window = SDL_GetMouseFocus();
+    if (HWND capturing = capturingWindow(); !window && capturing) window = capturing->sdl;
+    int x = 0, y = 0;
+    if (window) {
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(window, &left, &top);
+        SDL_GetMouseState(&x, &y);
+        x += left;
+        y += top;
+    } else {
+        SDL_GetGlobalMouseState(&x, &y);
+    }
+    *point = {x, y};
+    return TRUE;
+}
+
+BOOL WINAPI SetCursorPos(int x, int y) {
+    ensureVideo();
+    if (SDL_WarpMouseGlobal(x, y) == 0) return TRUE;
+    // Drivers without a global warp (offscreen) warp within one of our windows.
+    HWND handle = windowAtScreenPoint(x, y);
+    std::shared_ptr<HWND__> window = findWindow(handle ? handle : activeWindow());
+    if (!window) return FALSE;
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window->sdl, &left, &top);
+    SDL_WarpMouseInWindow(window->sdl, x - left, y - top);
+    return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND handle, POINT* point) {
+    return moveByWindowPosition(handle, point, -1);
+}
+
+BOOL WINAPI ClientToScreen(HWND handle, POINT* point) {
+    return moveByWindowPosition(handle, point, 1);
+}
+
+HWND WINAPI GetActiveWindow() {
+    return activeWindow();
+}
+
+HWND WINAPI SetActiveWindow(HWND handle) {
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    if (!window) return nullptr;
+    HWND previous = activeWindow();
+    SDL_RaiseWindow(window->sdl);
+    active.store(handle);
+    return previous;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND handle) {
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    if (!window) return FALSE;
+    SDL_RaiseWindow(window->sdl);
+    return TRUE;
+}
+
+BOOL WINAPI BringWindowToTop(HWND handle) {
+    return SetForegroundWindow(handle);
+}
+
+HWND WINAPI SetFocus(HWND handle) {
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    if (!window) return nullptr;
+    HWND previous = focused.exchange(handle);
+    SDL_SetWindowInputFocus(window->sdl);
+    return findWindow(previous) ? previous : nullptr;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The Windows view of a key: virtual-key code, set-1 scan code and extended
+// flag, as keyboard messages carry them.
+
+#include "platform/win32/User.h"
+
+#include <SDL.h>
+
+namespace vorel::win32 {
+
+struct KeyStroke {
+    UINT virtualKey;  // 0 for keys Windows has no code for
+    UINT scanCode;
+    bool extended;
+};
+
+// Letter keys follow the keyboard layout, number-pad keys follow Num Lock.
+KeyStroke keyStrokeFor(const SDL_Keysym& key);
+
+}  // namespace vorel::win32

@@ -1,0 +1,45 @@
+#pragma once
+// A window of this layer: an SDL window with its window procedure, kept alive
+// by the window table and by whoever else holds it (the graphics device).
+
+#include "platform/win32/User.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+struct HWND__ {
+    HWND__(SDL_Window* window, WNDPROC procedure) : sdl(window), procedure(procedure) {}
+    HWND__(const HWND__&) = delete;
+    HWND__& operator=(const HWND__&) = delete;
+    ~HWND__();
+
+    SDL_Window* const sdl;
+    const WNDPROC procedure;
+};
+
+namespace vorel::win32 {
+
+// Starts SDL's video subsystem with the OpenGL attributes of the graphics
+// layer (3.3 core, double-buffered) on first use.
+void ensureVideo();
+
+// The live window of a handle, or null when it was never created or is destroyed.
+std::shared_ptr<HWND__> findWindow(HWND window);
+// The live window with this SDL window id, or null.
+HWND findWindowBySdlId(Uint32 id);
+
+// The live window whose client area holds the screen point, or null.
+HWND windowAtScreenPoint(int x, int y);
+
+// Calls the window's procedure at once, as SendMessage does; 0 without a window.
+LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The window that Windows would call active: set when it gains activation,
+// cleared once its deactivation has been delivered or it is destroyed.
+HWND activeWindow();
+void setActiveWindow(HWND window);
+// The window that captured the mouse, or null.
+HWND capturingWindow();
+
+}  // namespace vorel::win32

@@ -1,0 +1,3 @@
+#include "render/TextFactory.h"
+
+vorel::TextFactory* textFactory = nullptr;

@@ -1,0 +1,3 @@
+#include "sound/ISoundSystem.h"
+
+vorel::ISoundSystem* soundSystem = nullptr;

@@ -1,0 +1,182 @@
+#include "GraphicsFixture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr D3DCOLOR blue = 0xFF0000FF;
+constexpr D3DCOLOR black = 0xFF000000;
+constexpr D3DCOLOR white = 0xFFFFFFFF;
+
+using D3D9Draw = GraphicsFixture;
+
+TEST_F(D3D9Draw, PremultipliedTextureBlendsOverColour) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+    IDirect3DTexture9* texture = makeTexture(2, 2, D3DFMT_A8R8G8B8, {0x80800000});  // half-transparent red
+    device->SetTexture(0, texture);
+    setStage(D3DTOP_MODULATE, D3DTOP_MODULATE);
+    setBlending(true);
+    drawQuad(-0.5f, -0.5f, width, height, white);
+    expectArea(pixels(), 0, 0, width, height, {128, 0, 127});
+    texture->Release();
+}
+
+TEST_F(D3D9Draw, ModulateMultipliesColourAndAlphaByDiffuse) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, white, 1.0f, 0);
+    IDirect3DTexture9* texture = makeTexture(2, 2, D3DFMT_A8R8G8B8, {0xFFFF8040});
+    device->SetTexture(0, texture);
+    setStage(D3DTOP_MODULATE, D3DTOP_MODULATE);
+    setBlending(true);
+    // Diffuse premultiplied white at alpha 128: colour halves, and the
+    // destination keeps (1 - 128/255) of the white.
+    drawQuad(-0.5f, -0.5f, width, height, 0x80808080);
+    expectArea(pixels(), 0, 0, width, height, {128 + 127, 64 + 127, 32 + 127}, 1);
+    texture->Release();
+}
+
+TEST_F(D3D9Draw, SelectArg1TakesTextureColourWhateverTheDiffuse) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+    IDirect3DTexture9* texture = makeTexture(2, 2, D3DFMT_A8R8G8B8, {0x80FF0000});
+    device->SetTexture(0, texture);
+    setStage(D3DTOP_SELECTARG1, D3DTOP_MODULATE);
+    setBlending(true);
+    drawQuad(-0.5f, -0.5f, width, height, 0x00000000);  // transparent diffuse: alpha 0, destination kept
+    expectArea(pixels(), 0, 0, width, height, {255, 0, 255});
+    texture->Release();
+}
+
+TEST_F(D3D9Draw, UntexturedQuadTakesDiffuseColour) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, black, 1.0f, 0);
+    setStage(D3DTOP_SELECTARG1, D3DTOP_MODULATE);  // left over from a textured draw
+    device->SetTexture(0, nullptr);
+    setBlending(false);
+    drawQuad(-0.5f, -0.5f, width, height, 0xFF20C040);
+    expectArea(pixels(), 0, 0, width, height, {0x20, 0xC0, 0x40});
+}
+
+TEST_F(D3D9Draw, OpaqueFormatIgnoresAlphaBytes) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+    IDirect3DTexture9* texture = makeTexture(2, 2, D3DFMT_X8R8G8B8, {0x00336699});
+    device->SetTexture(0, texture);
+    setStage(D3DTOP_MODULATE, D3DTOP_MODULATE);
+    setBlending(true);
+    drawQuad(-0.5f, -0.5f, width, height, white);
+    expectArea(pixels(), 0, 0, width, height, {0x33, 0x66, 0x99});
+    texture->Release();
+}
+
+TEST_F(D3D9Draw, ClampAddressingWithLinearFilterHoldsEdgeTexels) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+    IDirect3DTexture9* texture = makeTexture(2, 1, D3DFMT_A8R8G8B8, {black, white});
+    device->SetTexture(0, texture);
+    setStage(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+    setBlending(false);
+    drawQuad(-0.5f, -0.5f, 8, 1, white);
+    const auto p = pixels();
+    // Pixel i samples texel coordinate (i + 0.5) / 4 - 0.5; beyond the outer
+    // texel centres clamping repeats the edge (wrapping would mix in the other side).
+    for (UINT i = 0; i < 8; ++i) {
+        const double t = std::clamp((i + 0.5) / 4.0 - 0.5, 0.0, 1.0);
+        const int expected = static_cast<int>(t * 255.0 + 0.5);
+        const int tolerance = (t == 0.0 || t == 1.0) ? 0 : 1;
+        EXPECT_TRUE(near(rgb(p.at(i, 0)), {expected, expected, expected}, tolerance))
+            << "pixel " << i << " is " << rgb(p.at(i, 0)) << ", expected " << expected;
+    }
+    texture->Release();
+}
+
+TEST_F(D3D9Draw, TextureFilledAgainAfterDrawingShowsItsNewPixels) {
+    IDirect3DTexture9* texture = makeTexture(4, 4, D3DFMT_X8R8G8B8, {0xFF102030});
+    device->SetTexture(0, texture);
+    setStage(D3DTOP_MODULATE, D3DTOP_MODULATE);
+    setBlending(false);
+    drawQuad(-0.5f, -0.5f, width, height, white);
+    EXPECT_EQ(rgb(pixels().at(5, 5)), (Rgb{0x10, 0x20, 0x30}));
+    fill(texture, 4, 4, {0xFF405060});  // as a video frame is copied in
+    drawQuad(-0.5f, -0.5f, width, height, white);
+    EXPECT_EQ(rgb(pixels().at(5, 5)), (Rgb{0x40, 0x50, 0x60}));
+    texture->Release();
+}
+
+TEST_F(D3D9Draw, QuadsCoverExactlyTheirPixels) {
+    struct Case {
+        float left, top, w, h;
+        UINT x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {-0.5f, -0.5f, 4, 3, 0, 0, 4, 3},
+        {2.5f, 1.5f, 3, 2, 3, 2, 6, 4},
+        {-0.5f, -0.5f, width, height, 0, 0, width, height},
+        {width - 1.5f, height - 1.5f, 1, 1, width - 1, height - 1, width, height},
+    };
+    setBlending(false);
+    device->SetTexture(0, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quad at " << c.left << "," << c.top);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, black, 1.0f, 0);
+        drawQuad(c.left, c.top, c.w, c.h, white);
+        const auto p = pixels();
+        for (UINT y = 0; y < height; ++y) {
+            for (UINT x = 0; x < width; ++x) {
+                const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                ASSERT_EQ(rgb(p.at(x, y)), inside ? rgb(white) : rgb(black)) << "pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(D3D9Draw, ResetGivesTheBackBufferSizesAskedFor) {
+    struct Case {
+        BOOL windowed;
+        UINT width, height;
+        UINT expectedWidth, expectedHeight;
+    };
+    MoveWindow(window, 0, 0, 1280, 720, FALSE);
+    const Case cases[] = {
+        {FALSE, 1024, 768, 1024, 768},
+        {TRUE, 1280, 720, 1280, 720},  // leaving full screen with an explicit size
+        {FALSE, 640, 360, 640, 360},
+    };
+    for (const Case& c : cases) {
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = c.width;
+        parameters.BackBufferHeight = c.height;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.BackBufferCount = 3;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.hDeviceWindow = window;
+        parameters.Windowed = c.windowed;
+        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+        EXPECT_EQ(parameters.BackBufferWidth, c.expectedWidth);
+        EXPECT_EQ(parameters.BackBufferHeight, c.expectedHeight);
+        EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_TRUE, c.windowed == TRUE);  // blocked in full screen only
+        // Two frames: the second draws into the window itself when it has the size.
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.windowed ? " windowed" : " full screen")
+                                            << ", frame " << frame);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+            drawQuad(-0.5f, -0.5f, 2, 2, white);
+            const auto p = pixels();
+            EXPECT_EQ(p.width, c.expectedWidth);
+            EXPECT_EQ(p.height, c.expectedHeight);
+            EXPECT_EQ(rgb(p.at(0, 0)), rgb(white));
+            EXPECT_EQ(rgb(p.at(p.width - 1, p.height - 1)), rgb(blue));
+            EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+    }
+    // Windowed with no size takes the client area.
+    MoveWindow(window, 0, 0, 1280, 720, FALSE);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferCount = 3;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(parameters.BackBufferWidth, 1280u);
+    EXPECT_EQ(parameters.BackBufferHeight, 720u);
+    EXPECT_EQ(parameters.BackBufferFormat, D3DFMT_X8R8G8B8);
+}
+
+}  // namespace

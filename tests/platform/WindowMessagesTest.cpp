@@ -1,0 +1,381 @@
+#include "VideoDriver.h"
+#include "platform/win32/SdlWindow.h"
+#include "platform/win32/User.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Received {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<Received> received;
+
+// Records every message and, like the game's window procedure, hands key and
+// system-command messages on to the default procedure.
+LRESULT CALLBACK recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    received.push_back({message, wParam, lParam});
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCOMMAND: return DefWindowProcA(window, message, wParam, lParam);
+    default: return 0;
+    }
+}
+
+class WindowMessages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { useOffscreenVideo(); }
+
+    void SetUp() override {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = 48;
+        windowClass.style = CS_VREDRAW | CS_HREDRAW;
+        windowClass.lpfnWndProc = recordingProcedure;
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = "VorelMessagesTest";
+        RegisterClassExA(&windowClass);
+        RECT rect{0, 0, 319, 199};
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0));
+        window = CreateWindowExA(0, "VorelMessagesTest", "test", WS_OVERLAPPEDWINDOW, 40, 30,
+                                 rect.right - rect.left + 1, rect.bottom - rect.top + 1, nullptr, nullptr, nullptr,
+                                 nullptr);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOWNORMAL);
+        pump();
+        received.clear();
+    }
+
+    void TearDown() override {
+        DestroyWindow(window);
+        received.clear();
+    }
+
+    Uint32 windowId() const { return SDL_GetWindowID(window->sdl); }
+
+    static void pump() {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+
+    void pushKey(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = windowId();
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+
+    void pushWindowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = windowId();
+        event.window.event = id;
+        SDL_PushEvent(&event);
+    }
+
+    std::vector<Received> messagesOf(UINT message) const {
+        std::vector<Received> result;
+        for (const Received& r : received) {
+            if (r.message == message) result.push_back(r);
+        }
+        return result;
+    }
+
+    HWND window = nullptr;
+};
+
+constexpr UINT scanCodeOf(LPARAM flags) {
+    return static_cast<UINT>((flags >> 16) & 0xFF);
+}
+constexpr bool extendedOf(LPARAM flags) {
+    return (flags >> 24) & 1;
+}
+
+TEST_F(WindowMessages, MouseMovesCarryClientCoordinates) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = windowId();
+    event.motion.x = 30;
+    event.motion.y = 45;
+    SDL_PushEvent(&event);
+    event.motion.x = -3;  // outside the client area while captured
+    SDL_PushEvent(&event);
+    pump();
+    const auto moves = messagesOf(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 30);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 45);
+    EXPECT_EQ(GET_X_LPARAM(moves[1].lParam), -3);
+}
+
+TEST_F(WindowMessages, EveryButtonGivesItsDownAndUpMessages) {
+    struct Case {
+        Uint8 button;
+        UINT down, up;
+        WORD xButton;
+    };
+    const Case cases[] = {
+        {SDL_BUTTON_LEFT, WM_LBUTTONDOWN, WM_LBUTTONUP, 0},  {SDL_BUTTON_RIGHT, WM_RBUTTONDOWN, WM_RBUTTONUP, 0},
+        {SDL_BUTTON_MIDDLE, WM_MBUTTONDOWN, WM_MBUTTONUP, 0}, {SDL_BUTTON_X1, WM_XBUTTONDOWN, WM_XBUTTONUP, XBUTTON1},
+        {SDL_BUTTON_X2, WM_XBUTTONDOWN, WM_XBUTTONUP, XBUTTON2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << int(c.button));
+        received.clear();
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = windowId();
+            event.button.button = c.button;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = 12;
+            event.button.y = 7;
+            SDL_PushEvent(&event);
+        }
+        pump();
+        ASSERT_EQ(received.size(), 2u);
+        EXPECT_EQ(received[0].message, c.down);
+        EXPECT_EQ(received[1].message, c.up);
+        EXPECT_EQ(GET_X_LPARAM(received[0].lParam), 12);
+        EXPECT_EQ(GET_Y_LPARAM(received[0].lParam), 7);
+        EXPECT_EQ(GET_XBUTTON_WPARAM(received[0].wParam), c.xButton);
+        EXPECT_EQ(GET_XBUTTON_WPARAM(received[1].wParam), c.xButton);
+    }
+}
+
+TEST_F(WindowMessages, KeysGiveVirtualKeyScanCodeAndExtendedBit) {
+    struct Case {
+        SDL_Scancode key;
+        Uint16 mod;
+        UINT message;
+        WPARAM virtualKey;
+        UINT scanCode;
+        bool extended;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, KMOD_NONE, WM_KEYDOWN, 'A', 0x1E, false},
+        {SDL_SCANCODE_LSHIFT, KMOD_NONE, WM_KEYDOWN, VK_SHIFT, 0x2A, false},
+        {SDL_SCANCODE_RSHIFT, KMOD_NONE, WM_KEYDOWN, VK_SHIFT, 0x36, false},
+        {SDL_SCANCODE_RETURN, KMOD_NONE, WM_KEYDOWN, VK_RETURN, 0x1C, false},
+        {SDL_SCANCODE_KP_ENTER, KMOD_NONE, WM_KEYDOWN, VK_RETURN, 0x1C, true},
+        {SDL_SCANCODE_LCTRL, KMOD_NONE, WM_KEYDOWN, VK_CONTROL, 0x1D, false},
+        {SDL_SCANCODE_RCTRL, KMOD_NONE, WM_KEYDOWN, VK_CONTROL, 0x1D, true},
+        {SDL_SCANCODE_HOME, KMOD_NONE, WM_KEYDOWN, VK_HOME, 0x47, true},
+        {SDL_SCANCODE_KP_7, KMOD_NONE, WM_KEYDOWN, VK_HOME, 0x47, false},
+        {SDL_SCANCODE_KP_7, KMOD_NUM, WM_KEYDOWN, VK_NUMPAD7, 0x47, false},
+        {SDL_SCANCODE_UP, KMOD_NONE, WM_KEYDOWN, VK_UP, 0x48, true},
+        {SDL_SCANCODE_KP_DIVIDE, KMOD_NONE, WM_KEYDOWN, VK_DIVIDE, 0x35, true},
+        {SDL_SCANCODE_F1, KMOD_NONE, WM_KEYDOWN, VK_F1, 0x3B, false},
+        {SDL_SCANCODE_F10, KMOD_NONE, WM_SYSKEYDOWN, VK_F10, 0x44, false},
+        {SDL_SCANCODE_RALT, KMOD_NONE, WM_SYSKEYDOWN, VK_MENU, 0x38, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scancode " << int(c.key));
+        received.clear();
+        pushKey(SDL_KEYDOWN, c.key, c.mod);
+        pushKey(SDL_KEYUP, c.key, c.mod);
+        pump();
+        ASSERT_GE(received.size(), 2u);
+        const Received& down = received[0];
+        const Received& up = received[1];
+        EXPECT_EQ(down.message, c.message);
+        EXPECT_EQ(up.message, c.message + 1);  // the matching key-up
+        EXPECT_EQ(down.wParam, c.virtualKey);
+        EXPECT_EQ(up.wParam, c.virtualKey);
+        EXPECT_EQ(scanCodeOf(down.lParam), c.scanCode);
+        EXPECT_EQ(extendedOf(down.lParam), c.extended);
+        EXPECT_EQ(down.lParam & 0xFFFF, 1);                   // repeat count
+        EXPECT_EQ((down.lParam >> 30) & 3, 0);                // was up, is going down
+        EXPECT_EQ((up.lParam >> 30) & 3, 3);                  // was down, is going up
+        EXPECT_EQ(scanCodeOf(up.lParam), c.scanCode);
+    }
+}
+
+TEST_F(WindowMessages, AltMakesSystemKeysAndAloneOpensTheKeyMenu) {
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_LALT);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_X);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_X);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_LALT);
+    pump();
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[0].message, UINT{WM_SYSKEYDOWN});
+    EXPECT_EQ(received[0].wParam, WPARAM{VK_MENU});
+    EXPECT_EQ(received[1].message, UINT{WM_SYSKEYDOWN});
+    EXPECT_EQ(received[1].wParam, WPARAM{'X'});
+    EXPECT_TRUE((received[1].lParam >> 29) & 1);  // context code: Alt is held
+    EXPECT_EQ(received[2].message, UINT{WM_SYSKEYUP});
+    EXPECT_EQ(received[3].message, UINT{WM_KEYUP});  // Alt was used with another key: no menu
+    EXPECT_TRUE(messagesOf(WM_SYSCOMMAND).empty());
+
+    received.clear();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_LALT);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_LALT);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F10);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_F10);
+    pump();
+    const auto commands = messagesOf(WM_SYSCOMMAND);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].wParam & 0xFFF0, WPARAM{SC_KEYMENU});
+    EXPECT_EQ(commands[1].wParam & 0xFFF0, WPARAM{SC_KEYMENU});
+}
+
+TEST_F(WindowMessages, CloseRequestsAndAltF4GiveClose) {
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    pump();
+    EXPECT_EQ(messagesOf(WM_CLOSE).size(), 1u);
+
+    received.clear();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_LALT);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F4);
+    pump();
+    const auto commands = messagesOf(WM_SYSCOMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam & 0xFFF0, WPARAM{SC_CLOSE});
+    EXPECT_EQ(messagesOf(WM_CLOSE).size(), 1u);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_F4);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_LALT);
+    pump();
+}
+
+TEST_F(WindowMessages, ResizeGivesSizeWithTheClientArea) {
+    SDL_SetWindowSize(window->sdl, 400, 300);
+    pump();
+    const auto sizes = messagesOf(WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().wParam, WPARAM{SIZE_RESTORED});
+    EXPECT_EQ(LOWORD(sizes.back().lParam), 400);
+    EXPECT_EQ(HIWORD(sizes.back().lParam), 300);
+}
+
+TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pump();
+    auto activations = messagesOf(WM_ACTIVATE);
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(LOWORD(activations[0].wParam), WA_ACTIVE);
+    EXPECT_EQ(GetActiveWindow(), window);
+
+    received.clear();
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pump();
+    activations = messagesOf(WM_ACTIVATE);
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(LOWORD(activations[0].wParam), WA_INACTIVE);
+    EXPECT_NE(HIWORD(activations[0].wParam), 0);  // minimising
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+
+    received.clear();
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pump();
+    activations = messagesOf(WM_ACTIVATE);
+    ASSERT_EQ(activations.size(), 2u);
+    EXPECT_EQ(LOWORD(activations[0].wParam), WA_ACTIVE);
+    EXPECT_EQ(HIWORD(activations[0].wParam), 0);
+    EXPECT_EQ(LOWORD(activations[1].wParam), WA_INACTIVE);
+}
+
+TEST_F(WindowMessages, PeekWithoutRemoveLeavesTheMessage) {
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_B);
+    MSG first{}, again{}, taken{};
+    ASSERT_TRUE(PeekMessageA(&first, nullptr, 0, 0, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&again, nullptr, 0, 0, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(first.message, UINT{WM_KEYDOWN});
+    EXPECT_EQ(again.message, first.message);
+    EXPECT_EQ(taken.wParam, first.wParam);
+    EXPECT_EQ(GetMessageTime(), static_cast<LONG>(taken.time));
+    EXPECT_FALSE(PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_TRUE(received.empty());  // nothing dispatched
+    pushKey(SDL_KEYUP, SDL_SCANCODE_B);
+    pump();
+}
+
+TEST_F(WindowMessages, QuitMessageIsPostedWithoutWindow) {
+    PostQuitMessage(3);
+    MSG message{};
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, UINT{WM_QUIT});
+    EXPECT_EQ(message.hwnd, nullptr);
+    EXPECT_EQ(message.wParam, WPARAM{3});
+}
+
+TEST_F(WindowMessages, ClientAndScreenPointsDifferByTheWindowPosition) {
+    POINT point{5, 6};
+    ASSERT_TRUE(ClientToScreen(window, &point));
+    EXPECT_EQ(point.x, 45);
+    EXPECT_EQ(point.y, 36);
+    ASSERT_TRUE(ScreenToClient(window, &point));
+    EXPECT_EQ(point.x, 5);
+    EXPECT_EQ(point.y, 6);
+}
+
+TEST_F(WindowMessages, CursorPutAtAClientPointArrivesAsAMoveThere) {
+    SetCapture(window);  // as in full screen, where the cursor is re-centred
+    POINT centre{160, 100};
+    ASSERT_TRUE(ClientToScreen(window, &centre));
+    ASSERT_TRUE(SetCursorPos(centre.x, centre.y));
+    pump();
+    const auto moves = messagesOf(WM_MOUSEMOVE);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(GET_X_LPARAM(moves.back().lParam), 160);
+    EXPECT_EQ(GET_Y_LPARAM(moves.back().lParam), 100);
+    POINT cursor{};
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    ASSERT_TRUE(ScreenToClient(window, &cursor));
+    EXPECT_EQ(cursor.x, 160);
+    EXPECT_EQ(cursor.y, 100);
+    ReleaseCapture();
+}
+
+TEST_F(WindowMessages, ShowCursorCountsLikeWindows) {
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(ShowCursor(FALSE), -2);
+    EXPECT_EQ(ShowCursor(TRUE), -1);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST(KeyMapping, MapsScanCodesKeysAndCharacters) {
+    useOffscreenVideo();
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(MapVirtualKeyA(0x47, MAPVK_VSC_TO_VK), UINT{VK_HOME});  // number pad 7 without Num Lock
+    EXPECT_EQ(MapVirtualKeyA(0x4C, MAPVK_VSC_TO_VK), UINT{VK_CLEAR});
+    EXPECT_EQ(MapVirtualKeyA(0x1E, MAPVK_VSC_TO_VK), UINT{'A'});
+    EXPECT_EQ(MapVirtualKeyA(VK_RSHIFT, MAPVK_VK_TO_VSC), 0x36u);
+    EXPECT_EQ(MapVirtualKeyA(VK_LSHIFT, MAPVK_VK_TO_VSC), 0x2Au);
+    EXPECT_EQ(MapVirtualKeyA('A', MAPVK_VK_TO_CHAR), UINT{'A'});
+    EXPECT_EQ(MapVirtualKeyA(VK_OEM_COMMA, MAPVK_VK_TO_CHAR), UINT{','});
+    EXPECT_EQ(MapVirtualKeyA(VK_F5, MAPVK_VK_TO_CHAR), 0u);
+    auto upper = [](unsigned char c) {
+        return static_cast<unsigned char>(reinterpret_cast<ULONG_PTR>(CharUpperA(reinterpret_cast<LPSTR>(ULONG_PTR{c}))));
+    };
+    EXPECT_EQ(upper('a'), 'A');
+    EXPECT_EQ(upper('5'), '5');
+    EXPECT_EQ(upper(0xE9), 0xC9);  // é
+    char text[] = "abc";
+    EXPECT_STREQ(CharUpperA(text), "ABC");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(WindowSystem, ScreenSizeComesFromTheDesktop) {
+    useOffscreenVideo();
+    EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+    EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
+}
+
+}  // namespace
