@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # engine libraries
   angelscript-dev zlib1g-dev libpng-dev libwebp-dev rapidjson-dev libglm-dev
+  libfreetype-dev libtheora-dev fonts-dejavu-core
   # sound
   libopenal-dev libogg-dev libvorbis-dev
   # window, input and OpenGL
