@@ -104,9 +104,7 @@ bool DesktopDX9Renderer::init()
     captureMouseForMode();
     setCursorVisible(false);
     windowState.viewport = computeViewport(windowState.backBufferWidth, windowState.backBufferHeight);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    setRenderStates();
     resetFlag = false;
     loadersRunning = true;
     EnterCriticalSection(&loadersSection);
@@ -177,9 +175,7 @@ void DesktopDX9Renderer::resetDevice()
         tried = parameters;
         device->Reset(&tried);
     }
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    setRenderStates();
     if (fullscreen) {
         captureMouseForMode();
     } else {

@@ -190,10 +190,14 @@ private:
     void moveToFront(std::list<RCRef<ITexture>>::iterator position);
     void drawTextBlocks();
     void drawBars();
-    void drawQuad(DesktopDX9DrawableData* data);
+    // The render data with a vertex buffer, made when missing (fresh is then
+    // true and the quad must be written); the caller stores new data.
+    DesktopDX9DrawableData* quadData(DrawableData* current, bool& fresh);
+    // Draws the quad's buffer, through every pass of the effect when in use.
+    void drawBuffer(IDirect3DVertexBuffer9* buffer);
+    void setBlending(bool on);
+    void setRenderStates();
     D3DPRESENT_PARAMETERS presentParameters(int width, int height, D3DFORMAT format);
-    // The viewport the bars were last written for.
-    Viewport barsViewport;
 };
 
 } // namespace vorel
