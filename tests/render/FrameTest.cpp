@@ -218,6 +218,12 @@ TEST_F(Frame, BarsCoverWhatLiesOutsideTheLetterboxInFullScreen)
     r->settingsHeight = 768;
     r->setFullscreen(true);
     EXPECT_TRUE(r->isFullscreen());
+    // Windows of other tests on the shared display may take the activation,
+    // which minimises a full-screen game.
+    const auto frame = [this] {
+        windowState.minimised = false;
+        return Frame::frame();
+    };
     auto p = frame();
     EXPECT_EQ(log.count("Resolution set to 1024x768 and viewport to 1024x576+0+96."), 1);
     ASSERT_EQ(p.width, 1024u);

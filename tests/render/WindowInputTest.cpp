@@ -249,6 +249,8 @@ struct KeyCase {
 
 TEST(KeyTranslation, VirtualKeysBecomeKeyCodes)
 {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    vorel::win32::ensureVideo(); // characters come from the keyboard layout
     const KeyCase cases[] = {
         {'A', 0x1E, false, 65},
         {VK_OEM_COMMA, 0x33, false, ','},
