@@ -214,6 +214,10 @@ TEST_F(Frame, BarsCoverWhatLiesOutsideTheLetterboxInFullScreen)
 {
     startScene();
     sprite("", -200.0f, -200.0f, 1680.0f, 1120.0f); // white over everything
+    RCRef<WhiteText> text(new WhiteText(0.0f, 0.0f, Align::TOP, Align::LEFT));
+    text->visible = false;
+    text->dirty = false;
+    scene->textBlocks.push_back(text.get());
     r->settingsWidth = 1024;
     r->settingsHeight = 768;
     r->setFullscreen(true);
@@ -226,6 +230,7 @@ TEST_F(Frame, BarsCoverWhatLiesOutsideTheLetterboxInFullScreen)
     };
     auto p = frame();
     EXPECT_EQ(log.count("Resolution set to 1024x768 and viewport to 1024x576+0+96."), 1);
+    EXPECT_TRUE(text->dirty); // to be rasterised for the new viewport
     ASSERT_EQ(p.width, 1024u);
     ASSERT_EQ(p.height, 768u);
     EXPECT_PIXEL(p, 500, 95, black);

@@ -1,6 +1,7 @@
 #include "tests/render/RendererFixture.h"
 
 #include <iterator>
+#include <thread>
 
 namespace vorel::test {
 namespace {
@@ -234,6 +235,26 @@ TEST_F(TextureCache, ShutdownStopsBusyAndIdleLoadersAndTakesTheDirect3DTextures)
     EXPECT_FALSE(textureList.empty());
     for (DesktopDX9Texture* t : textureList)
         EXPECT_EQ(t->getD3DTexture(), nullptr);
+}
+
+TEST_F(TextureCache, ObjectsHandedOverByOtherThreadsAreReleasedByTheNextUpdate)
+{
+    start();
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(r->device, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(r->device->CreateVertexBuffer(168, 0, 0x144, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    texture->AddRef();
+    buffer->AddRef();
+    std::thread([&] {
+        r->queueTextureRelease(texture);
+        r->queueBufferRelease(buffer);
+    }).join();
+    EXPECT_EQ(texture->AddRef(), 3u); // still queued
+    texture->Release();
+    r->update(0.0f);
+    EXPECT_EQ(texture->Release(), 0u);
+    EXPECT_EQ(buffer->Release(), 0u);
 }
 
 TEST_F(TextureCache, ManyRequestsAreServedByAllLoaders)
