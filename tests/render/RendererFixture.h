@@ -1,5 +1,5 @@
 #pragma once
-// A real renderer on SDL's X11 driver (Xvfb in the test run): the real file
+// A real renderer on SDL's x11 driver (Xvfb in the test run): the real file
 // system over an archive made for the test, a log that records every line
 // from any thread, a core whose input goes to a recording listener, and
 // helpers that encode PNG and WebP pictures.
@@ -12,6 +12,7 @@
 #include "render/DesktopDX9Renderer.h"
 #include "render/DesktopDX9Texture.h"
 #include "tests/data/DataTestSupport.h"
+#include "tests/platform/VideoDriver.h"
 #include "tools/ArchiveWriter.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ inline std::string encodeWebp(int width, int height, const std::vector<std::uint
 
 class RendererFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "x11", 1); }
+    void SetUp() override { ASSERT_TRUE(useX11Video()); }
 
     // The archive's entries; tests add theirs before start().
     ArchiveWriter archive;
