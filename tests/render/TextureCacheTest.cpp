@@ -161,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(TextureLoader, Placeholder,
         Undecodable{"empty-png", "", 1, nullptr},
         Undecodable{"bad-webp", "RIFF....WEBPVP8 broken", 3, "Invalid Webp image header in bad-webp."},
         Undecodable{"sound", "OggS", 255, nullptr},
+        Undecodable{"wider-than-the-device-allows", solidPng(9000, 1, 1, 2, 3, 255), 0, nullptr},
+        Undecodable{"taller-webp", encodeWebp(1, 9000, std::vector<std::uint8_t>(4 * 9000, 255)), 3, nullptr},
         Undecodable{"missing", "absent", 255, "Could not open missing"}),
     [](const auto& info) {
         std::string name = info.param.name;
