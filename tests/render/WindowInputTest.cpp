@@ -201,6 +201,25 @@ TEST_F(WindowInput, KeysReachTheListenersAlsoWithoutACode)
     EXPECT_EQ(frame(), (Events{"keyDown 65", "keyUp 65", "keyDown -1", "keyDown 318"}));
 }
 
+TEST_F(WindowInput, AltGrGivesRightAltOnlyAndDropsItsLeftControl)
+{
+    start();
+    moveAwayFromTheMiddle();
+    // Windows sends a left Control with the same time before AltGr's right Alt.
+    SDL_Event events[3]{};
+    const SDL_Scancode codes[3] = {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RALT, SDL_SCANCODE_LCTRL};
+    for (int i = 0; i < 3; ++i) {
+        events[i].type = SDL_KEYDOWN;
+        events[i].key.windowID = windowId();
+        events[i].key.state = SDL_PRESSED;
+        events[i].key.keysym.scancode = codes[i];
+        events[i].key.keysym.sym = SDL_GetKeyFromScancode(codes[i]);
+        events[i].key.timestamp = i < 2 ? 5000 : 6000; // kept by SDL_PeepEvents
+    }
+    ASSERT_EQ(SDL_PeepEvents(events, 3, SDL_ADDEVENT, 0, 0), 3);
+    EXPECT_EQ(frame(), (Events{"keyDown -1", "keyDown 292", "keyDown 289"}));
+}
+
 TEST_F(WindowInput, ClosingStopsTheLoopAndAStoppedCoreGetsNoInput)
 {
     start();
