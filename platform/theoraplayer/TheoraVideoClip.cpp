@@ -100,6 +100,12 @@ TheoraVideoFrame* TheoraVideoClip::getFirstReadyFrame()
     return readyFrames.empty() ? nullptr : readyFrames.front();
 }
 
+int TheoraVideoClip::getReadyFrameCount()
+{
+    std::lock_guard lock(frameMutex);
+    return static_cast<int>(readyFrames.size());
+}
+
 void TheoraVideoClip::decodedAudioCheck()
 {
     if (!audioInterface)

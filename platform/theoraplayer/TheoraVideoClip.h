@@ -59,6 +59,8 @@ public:
     bool isEndOfStream() const { return endOfStream; }
     TheoraAudioInterface* getAudioInterface() const { return audioInterface; }
     int getPrecachedFrameCount() const { return static_cast<int>(frames.size()); }
+    // Decoded pictures waiting, due or not.
+    int getReadyFrameCount();
     const std::string& getName() const { return name; }
 
 private:
