@@ -6,11 +6,15 @@
 #include "render/DesktopDX9TheoraPlayer.h"
 #include "scene/StaticSprite.h"
 #include "script/ScriptInterface.h"
+#include "script/ScriptModule.h"
+#include "tools/ScriptPacker.h"
 #include "tests/video/VideoSceneFixture.h"
 
 #include <angelscript.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <optional>
 
 using namespace AngelScript;
@@ -196,6 +200,36 @@ TEST_F(VideoScript, ANullVideoStopsTheScriptBeforeAddVideo)
     EXPECT_STREQ(context->GetExceptionString(), "Null pointer access");
     finish();
     EXPECT_TRUE(scene->root->getChildren().empty());
+}
+
+// The game's script, packed by the archive builder's packer (with the
+// extension) and run by the script module with the game's init callback.
+class VideoGameScript : public VideoSceneFixture {};
+
+TEST_F(VideoGameScript, TheScriptModuleRunsAGameScriptThatPlaysACutScene)
+{
+    std::ostringstream warnings;
+    ScriptPacker packer(VOREL_VIDEO_TEST_SCRIPTS, warnings);
+    std::optional<PackedFile> main = packer.pack(std::filesystem::path(VOREL_VIDEO_TEST_SCRIPTS) / "cutscene.as");
+    ASSERT_TRUE(main);
+    startScene({{"scripts/main", main->data, main->type},
+                {"videos/intro", encodeTestVideo({.frames = {yuvRed, yuvGreen}}), 255}});
+    ScriptModule host(&engineCore);
+    scriptModule = &host;
+    ScriptCallback callback;
+    host.initCallbacks.push_back(&callback);
+    ASSERT_TRUE(host.init());
+    EXPECT_TRUE(host.initCallbacks.empty());
+    ASSERT_EQ(scene->root->getChildren().size(), 1u);
+    EXPECT_EQ(scene->root->getChildren()[0]->getName(), "videos/intro");
+    for (int frame = 0; frame < 4; ++frame) {
+        ++engineCore.frameCount;
+        scene->root->update(0.1f);
+        host.update(0.1f);
+    }
+    EXPECT_TRUE(scene->root->getChildren().empty());
+    host.shutdown();
+    scriptModule = nullptr;
 }
 
 } // namespace

@@ -13,7 +13,7 @@ void main()
     trackEvent("intro started");
 }
 
-void update()
+void update(float tpf)
 {
     if (intro !is null && intro.done && intro.time >= 0) {
         intro.removeFromParent();
