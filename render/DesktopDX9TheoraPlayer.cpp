@@ -1,6 +1,7 @@
 #include "render/DesktopDX9TheoraPlayer.h"
 
 #include "core/Core.h"
+#include "core/ILog.h"
 #include "data/IFileSystem.h"
 #include "platform/theoraplayer/TheoraVideoManager.h"
 #include "platform/win32/Kernel.h"
@@ -108,6 +109,7 @@ void DesktopDX9TheoraPlayer::createClip()
     clip = manager().createVideoClip(this, shaders ? TH_XYUV : TH_BGRX, 0, false);
     if (!clip) {
         // Not a playable video: done at once, never drawn.
+        logger->log("Video " + name + " cannot be played.");
         std::fclose(file);
         file = nullptr;
         return;

@@ -22,8 +22,9 @@ namespace vorel {
 class DesktopDX9TheoraPlayer : public Drawable, public TheoraDataSource {
 public:
     // Opens the entry name.ogv at once; the clip and the texture come with
-    // the first update. A missing entry gives a video that is done at once
-    // and draws nothing.
+    // the first update. A missing entry, or one that holds no playable video
+    // (logged at the first update), gives a video that is done at once and
+    // draws nothing.
     DesktopDX9TheoraPlayer(const std::string& name, bool loop);
     ~DesktopDX9TheoraPlayer() override;
 

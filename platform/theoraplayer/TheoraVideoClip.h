@@ -40,7 +40,6 @@ public:
     void decodedAudioCheck();
 
     void setAutoRestart(bool value) { autoRestart = value; }
-    bool getAutoRestart() const { return autoRestart; }
     // Waits for the worker's current picture, then rewrites the pictures
     // already decoded. Only TH_XYUV to TH_BGRX is supported.
     void setOutputMode(TheoraOutputMode mode);

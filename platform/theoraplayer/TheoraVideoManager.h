@@ -29,9 +29,7 @@ public:
     void setLogFunction(LogFunction function) { logFunction = function; }
     // Not owned.
     void setAudioInterfaceFactory(TheoraAudioInterfaceFactory* factory) { audioFactory = factory; }
-    TheoraAudioInterfaceFactory* getAudioInterfaceFactory() const { return audioFactory; }
     void setDefaultNumPrecachedFrames(int count) { defaultPrecached = count; }
-    int getDefaultNumPrecachedFrames() const { return defaultPrecached; }
     int getWorkerCount() const { return static_cast<int>(workers.size()); }
 
     // Opens the clip from the source (read at once on this thread, later by

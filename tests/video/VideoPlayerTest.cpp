@@ -271,6 +271,8 @@ TEST_F(VideoPlayer, VideosThatCannotPlayAreDoneAtOnceAndNotDrawn)
         video->removeFromParent();
     }
     frame(0.1f);
+    EXPECT_EQ(log.count("Video videos/noise cannot be played."), 1);
+    EXPECT_EQ(log.count("Video videos/missing cannot be played."), 0);
 }
 
 } // namespace

@@ -122,6 +122,7 @@ TEST_F(VideoSoundFactory, MakesARawSoundTheSoundModulePlays)
     std::unique_ptr<TheoraAudioInterface> mono(factory.createAudioInterface(nullptr, 1, 22050));
     for (auto [audio, rate, isStereo] : {std::tuple{stereo.get(), 44100, true}, std::tuple{mono.get(), 22050, false}}) {
         EXPECT_EQ(audio->getFrequency(), rate);
+        EXPECT_EQ(audio->getChannelCount(), isStereo ? 2 : 1);
         RawSound* raw = static_cast<DesktopDX9TheoraAudioInterface*>(audio)->rawSound.get();
         ASSERT_NE(raw, nullptr);
         EXPECT_EQ(raw->rate, rate);
