@@ -54,6 +54,12 @@ void TheoraVideoClip::update(float dt)
     }
 }
 
+void TheoraVideoClip::setAutoRestart(bool value)
+{
+    autoRestart = value;
+    manager->wakeWorkers();
+}
+
 bool TheoraVideoClip::isDue(int frameIteration, float frameTime) const
 {
     return frameIteration < iteration || (frameIteration == iteration && frameTime <= time);
@@ -186,6 +192,7 @@ void TheoraVideoClip::decodeNextFrame()
             break;
         decoder.rewind();
         ++decodeIteration;
+        endOfStream = false;
         passHadPicture = false;
         atEnd = false;
     }

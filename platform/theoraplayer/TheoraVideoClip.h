@@ -39,7 +39,8 @@ public:
     // Hands the decoded sound whose time has come to the audio interface.
     void decodedAudioCheck();
 
-    void setAutoRestart(bool value) { autoRestart = value; }
+    // Wakes the workers: a clip that reached its end restarts.
+    void setAutoRestart(bool value);
     // Waits for the worker's current picture, then rewrites the pictures
     // already decoded. Only TH_XYUV to TH_BGRX is supported.
     void setOutputMode(TheoraOutputMode mode);
@@ -55,7 +56,7 @@ public:
     float getFps() const { return decoder.getFps(); }
     int getFrameCount() const { return decoder.getFrameCount(); }
     // The decoder reached the end of a stream it will not restart.
-    bool isEndOfStream() const { return endOfStream; }
+    bool isEndOfStream() const { return endOfStream && !(autoRestart && passHadPicture); }
     TheoraAudioInterface* getAudioInterface() const { return audioInterface; }
     int getPrecachedFrameCount() const { return static_cast<int>(frames.size()); }
     // Decoded pictures waiting, due or not.
@@ -95,10 +96,10 @@ private:
     float time = 0.0f;
     int iteration = 0;
 
-    // Worker only (one at a time): the pass being decoded and whether it
-    // yielded a picture yet.
+    // Written by the worker (one at a time): the pass being decoded and
+    // whether it yielded a picture yet.
     int decodeIteration = 0;
-    bool passHadPicture = false;
+    std::atomic<bool> passHadPicture{false};
     // Held while a picture is decoded and while the output mode changes.
     std::mutex decodeMutex;
 

@@ -239,6 +239,22 @@ TEST_F(TheoraPlayerTest, ClipWithRestartLoopsItsPicturesAndTimer)
     EXPECT_FALSE(clip->isEndOfStream());
 }
 
+TEST_F(TheoraPlayerTest, RestartTurnedOnAfterTheEndLoopsTheClip)
+{
+    TheoraVideoClip* clip = open({.frames = threeColours}, TH_XYUV, 2);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(play(clip, 2).size(), 2u);
+    for (int i = 0; i < 5000 && !clip->isEndOfStream(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(clip->isEndOfStream());
+    clip->setAutoRestart(true);
+    EXPECT_FALSE(clip->isEndOfStream());
+    const auto seen = play(clip, 4);
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        expectNear(seen[i].first, xyuvOf(threeColours[(i + 2) % 3]), 4);
+}
+
 TEST_F(TheoraPlayerTest, SwitchingToBgrxRewritesPicturesAlreadyDecoded)
 {
     TheoraVideoClip* clip = open({.frames = threeColours}, TH_XYUV);
