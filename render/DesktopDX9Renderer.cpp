@@ -47,6 +47,9 @@ DesktopDX9Renderer::DesktopDX9Renderer(HINSTANCE instance, int showCommand)
 
 DesktopDX9Renderer::~DesktopDX9Renderer()
 {
+    // Loaders are still running when a later module failed to start and
+    // shutdown was never called.
+    stopLoaders();
     textureIndex.clear();
     lruList.clear();
     bar1 = nullptr;
@@ -227,7 +230,7 @@ void DesktopDX9Renderer::releaseQueued()
     bufferReleaseList.clear();
 }
 
-void DesktopDX9Renderer::shutdown()
+void DesktopDX9Renderer::stopLoaders()
 {
     EnterCriticalSection(&loadersSection);
     loadersRunning = false;
@@ -238,6 +241,11 @@ void DesktopDX9Renderer::shutdown()
         delete thread;
     }
     loaderThreads.clear();
+}
+
+void DesktopDX9Renderer::shutdown()
+{
+    stopLoaders();
     if (effect) {
         effect->Release();
         effect = nullptr;

@@ -185,6 +185,8 @@ private:
     void createEffect();
     void resetDevice();
     void captureMouseForMode();
+    // Stops and joins the texture loader threads, when running.
+    void stopLoaders();
     void pumpInput();
     void releaseQueued();
     void moveToFront(std::list<RCRef<ITexture>>::iterator position);
