@@ -1,0 +1,133 @@
+#include "tests/game/GameProcess.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path makeFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "vorel-game-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("no temporary folder");
+    return pattern;
+}
+
+} // namespace
+
+GameProcess::GameProcess(const std::string& archive) : folder(makeFolder())
+{
+    fs::create_directories(folder / "game");
+    fs::copy_file(GAME_EXECUTABLE, folder / "game" / "vorel");
+    if (!archive.empty())
+        fs::copy_file(archive, folder / "game" / "data.vor");
+    environment["HOME"] = (folder / "home").string();
+    environment["XDG_DATA_HOME"] = (folder / "home" / "data").string();
+    environment["SDL_VIDEODRIVER"] = "x11";
+    environment["ALSOFT_DRIVERS"] = "null";
+}
+
+GameProcess::~GameProcess()
+{
+    if (pid > 0 && exitStatus < 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
+void GameProcess::setEnvironment(const std::string& name, const std::string& value)
+{
+    environment[name] = value;
+}
+
+void GameProcess::start()
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        if (!environment.count(text.substr(0, text.find('='))))
+            entries.push_back(text);
+    }
+    for (const auto& [name, value] : environment)
+        entries.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = (folder / "game" / "vorel").string();
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        throw std::runtime_error("could not start " + program);
+}
+
+bool GameProcess::ended(int& status)
+{
+    if (exitStatus >= 0) {
+        status = exitStatus;
+        return true;
+    }
+    int raw;
+    if (waitpid(pid, &raw, WNOHANG) != pid)
+        return false;
+    exitStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    status = exitStatus;
+    return true;
+}
+
+int GameProcess::wait(int seconds)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    int status;
+    while (!ended(status)) {
+        if (Clock::now() > deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
+bool GameProcess::waitForLog(const std::string& text, int seconds)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    int status;
+    while (log().find(text) == std::string::npos) {
+        if (ended(status) || Clock::now() > deadline)
+            return log().find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+fs::path GameProcess::saveFolder() const
+{
+    return folder / "home" / "data" / "Quillmoor" / "Morvanquilette1";
+}
+
+std::string GameProcess::log() const
+{
+    return read(saveFolder() / "log.txt");
+}
+
+std::string GameProcess::read(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}

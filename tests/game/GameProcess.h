@@ -1,0 +1,43 @@
+#pragma once
+// Runs the game executable from a folder of its own, beside the archive under
+// test, with a private home and data folder, and waits for it within
+// generous bounds.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/types.h>
+
+class GameProcess {
+public:
+    // A fresh folder holding a copy of the game and, unless archive is empty,
+    // a copy of archive as data.vor.
+    explicit GameProcess(const std::string& archive);
+    // Kills the game when it still runs and removes the folder.
+    ~GameProcess();
+
+    void setEnvironment(const std::string& name, const std::string& value);
+    void start();
+    // The exit code; 128 + the signal when a signal ended it; -1 when it was
+    // still running after the bound (the destructor kills it).
+    int wait(int seconds = 240);
+    // Whether the log holds text, waiting while the game runs; false after the
+    // bound or when the game ended without it.
+    bool waitForLog(const std::string& text, int seconds = 240);
+
+    pid_t id() const { return pid; }
+    std::filesystem::path saveFolder() const;
+    // log.txt; empty when there is none.
+    std::string log() const;
+    // The whole file; empty when there is none.
+    static std::string read(const std::filesystem::path& path);
+
+    const std::filesystem::path folder;
+
+private:
+    bool ended(int& status);
+
+    std::map<std::string, std::string> environment;
+    pid_t pid = -1;
+    int exitStatus = -1;
+};

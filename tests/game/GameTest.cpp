@@ -1,0 +1,149 @@
+// The game executable end to end: archives of scenario scripts over the sample
+// game's assets drive it under the X server, with OpenAL Soft's null or
+// wave-file backend and a private data folder.
+
+#include "data/State.h"
+#include "data/StateFile.h"
+#include "tests/game/GameProcess.h"
+#include "tests/game/XDisplay.h"
+#include "tests/game/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string title = "Morvanquilette: Chapter One";
+
+std::string archive(const std::string& scenario)
+{
+    return std::string(GAME_ARCHIVES) + "/" + scenario + ".vor";
+}
+
+vorel::State readState(const fs::path& path)
+{
+    return vorel::decodeStateFile(GameProcess::read(path));
+}
+
+// The largest magnitude among the 16-bit samples of a wave file's data.
+int loudestSample(const std::string& wave)
+{
+    const std::size_t data = wave.find("data");
+    if (data == std::string::npos)
+        return 0;
+    int loudest = 0;
+    for (std::size_t i = data + 8; i + 1 < wave.size(); i += 2) {
+        std::int16_t sample;
+        std::memcpy(&sample, wave.data() + i, 2);
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+}
+
+// The value after prefix on the log line that starts with it.
+std::string logValue(const std::string& log, const std::string& prefix)
+{
+    const std::size_t start = log.find(prefix);
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = log.find('\n', start);
+    return log.substr(start + prefix.size(), end - start - prefix.size());
+}
+
+TEST(Game, PlaysAScenarioThatWalksSavesPlaysASoundAndExits)
+{
+    GameProcess game(archive("play"));
+    const fs::path wave = game.folder / "sound.wav";
+    const fs::path config = game.folder / "alsoft.conf";
+    std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wave.string() << "\n";
+    game.setEnvironment("ALSOFT_DRIVERS", "wave");
+    game.setEnvironment("ALSOFT_CONF", config.string());
+    game.start();
+    ASSERT_EQ(game.wait(), 0) << game.log();
+
+    const std::string log = game.log();
+    EXPECT_EQ(log.rfind("Data directory: " + game.saveFolder().string() + "\n\n", 0), 0u) << log;
+    for (const char* line : {"Created window ", "Created D3D device ", "main ran\n", "walking true to ",
+                             "arrived ", "sound finished\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << " missing from\n" << log;
+
+    vorel::State settings = readState(game.saveFolder() / "settings.cfg");
+    EXPECT_EQ(settings.getString("language"), "de");
+    EXPECT_EQ(settings.getInt("starts"), 1);
+
+    std::istringstream target(logValue(log, "walking true to "));
+    float endX = 0;
+    target >> endX;
+    vorel::State saved = readState(game.saveFolder() / "e2e.sav");
+    EXPECT_EQ(saved.getString("room"), "walk");
+    EXPECT_NEAR(saved.getFloat("heroX"), endX, 2.0f);
+    EXPECT_GT(saved.longs["savegame_seconds"], 0);
+
+    EXPECT_GT(loudestSample(GameProcess::read(wave)), 1000);
+}
+
+TEST(Game, ShowsTheRoomInItsWindowAndStopsOnACloseRequest)
+{
+    XServer server;
+    GameProcess game(archive("idle"));
+    game.setEnvironment("DISPLAY", server.name());
+    game.start();
+    ASSERT_TRUE(game.waitForLog("ready\n")) << game.log();
+
+    XDisplay display(server.name());
+    const unsigned long window = display.findWindow(title, game.id());
+    ASSERT_NE(window, 0u);
+    XDisplay::Picture picture = display.capture(window);
+    ASSERT_GT(picture.width, 0);
+    std::set<std::uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
+    EXPECT_GT(colours.size(), 100u) << "the garden is not on the screen";
+
+    display.requestClose(window);
+    EXPECT_EQ(game.wait(), 0) << game.log();
+}
+
+struct FailedStart {
+    const char* name;
+    const char* scenario; // "" for no archive
+    const char* audioDrivers;
+    const char* logged; // "" for no log at all
+    bool windowCreated;
+};
+
+class GameFailedStart : public testing::TestWithParam<FailedStart> {};
+
+TEST_P(GameFailedStart, RunsNoFrameAndExitsWithZero)
+{
+    const FailedStart& c = GetParam();
+    GameProcess game(*c.scenario ? archive(c.scenario) : "");
+    game.setEnvironment("ALSOFT_DRIVERS", c.audioDrivers);
+    game.start();
+    ASSERT_EQ(game.wait(), 0) << game.log();
+    const std::string log = game.log();
+    if (!*c.logged) {
+        EXPECT_FALSE(fs::exists(game.saveFolder() / "log.txt"));
+        return;
+    }
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find("Created window ") != std::string::npos, c.windowCreated) << log;
+    EXPECT_EQ(log.find("walking"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(game.saveFolder() / "e2e.sav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, GameFailedStart,
+    testing::Values(
+        FailedStart{"NoArchive", "", "null", "", false},
+        FailedStart{"NoMainScript", "nomain", "null", "Script scripts/main does not exist in virtual filesystem.\n\n",
+                    false},
+        FailedStart{"NoAudioDevice", "play", "none", "Severe error! Could not access audio system.\n", true}),
+    [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "tests/game/XDisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <stdexcept>
+
+XDisplay::XDisplay(const std::string& name) : display(XOpenDisplay(name.c_str()))
+{
+    if (!display)
+        throw std::runtime_error("no X display");
+}
+
+XDisplay::~XDisplay()
+{
+    XCloseDisplay(display);
+}
+
+unsigned long XDisplay::findWindow(const std::string& title, long pid)
+{
+    return search(DefaultRootWindow(display), title, pid);
+}
+
+long XDisplay::windowPid(unsigned long window)
+{
+    Atom type;
+    int format;
+    unsigned long count, left;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &left, &data) == Success && data) {
+        if (count == 1)
+            pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
+unsigned long XDisplay::search(unsigned long window, const std::string& title, long pid)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        const bool found = title == name && windowPid(window) == pid;
+        XFree(name);
+        if (found)
+            return window;
+    }
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    unsigned long found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = search(children[i], title, pid);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+XDisplay::Picture XDisplay::capture(unsigned long window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    Picture picture;
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image)
+        return picture;
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return picture;
+}
+
+void XDisplay::requestClose(unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}

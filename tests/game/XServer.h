@@ -1,0 +1,24 @@
+#pragma once
+// A private Xvfb server for one test, so that no other test's window covers
+// the one being captured.
+
+#include <string>
+#include <sys/types.h>
+
+class XServer {
+public:
+    // Starts Xvfb with one 1920x1080 screen on a free display; throws when it
+    // does not come up.
+    XServer();
+    // Stops the server.
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // ":N", for DISPLAY.
+    const std::string& name() const { return display; }
+
+private:
+    pid_t pid = -1;
+    std::string display;
+};
