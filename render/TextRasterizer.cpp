@@ -67,9 +67,9 @@ void TextRasterizer::blendGlyph(std::uint8_t red, std::uint8_t green, std::uint8
             if (coverage == 0 || row < 0 || row >= target.height || column < 0 || column >= target.width)
                 continue;
             std::uint8_t* bytes = pixel(row, column);
-            bytes[0] = addClamped(bytes[0], red * coverage / 255);
+            bytes[0] = addClamped(bytes[0], blue * coverage / 255);
             bytes[1] = addClamped(bytes[1], green * coverage / 255);
-            bytes[2] = addClamped(bytes[2], blue * coverage / 255);
+            bytes[2] = addClamped(bytes[2], red * coverage / 255);
             bytes[3] = addClamped(bytes[3], coverage);
             addOutline(row, column, coverage);
         }

@@ -9,8 +9,8 @@
 
 namespace vorel {
 
-// Locked pixels, four bytes each (red, green, blue, alpha in memory order),
-// rows pitch bytes apart.
+// Locked pixels of an A8R8G8B8 texture: four bytes each, blue, green, red and
+// alpha in memory order, rows pitch bytes apart.
 struct PixelTarget {
     std::uint8_t* bits = nullptr;
     int pitch = 0;

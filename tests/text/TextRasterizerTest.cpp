@@ -45,8 +45,8 @@ protected:
     const std::uint8_t* at(int row, int column) const {
         return pixels.data() + row * target.pitch + column * 4;
     }
-    // The first column in rows [top, bottom) that the glyphs cover (colour byte
-    // 0 set), -1 when none.
+    // The first column in rows [top, bottom) that the glyphs cover (blue byte
+    // set), -1 when none.
     int firstCoveredColumn(int top, int bottom) const {
         for (int c = 0; c < target.width; ++c)
             for (int r = top; r < bottom; ++r)
@@ -73,10 +73,10 @@ TEST_F(TextRasterizerTest, AnEmptyTextStaysTransparent) {
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t byte) { return byte == 0; }));
 }
 
-// Red goes to byte 0, green to 1, blue to 2, premultiplied by the coverage;
+// Blue goes to byte 0, green to 1, red to 2, premultiplied by the coverage;
 // the padding past each row is never written.
-TEST_F(TextRasterizerTest, ColoursGlyphsInRedGreenBlueOrder) {
-    draw("H", Align::LEFT, 255, 0, 100);
+TEST_F(TextRasterizerTest, ColoursGlyphsInTheTexturesByteOrder) {
+    draw("H", Align::LEFT, 100, 0, 255);
     int opaque = 0, partial = 0;
     for (int r = 0; r < target.height; ++r) {
         for (int c = 0; c < target.width; ++c) {
