@@ -30,3 +30,5 @@ target_link_libraries(AngelScript::AngelScript INTERFACE
 if(VOREL_SANITIZE MATCHES "undefined")
   add_compile_options(-fno-sanitize=alignment)
 endif()
+find_package(OpenAL REQUIRED)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)

@@ -14,131 +14,128 @@ namespace vorel {
 // sinking the entry while the picked child is not greater gives the same
 // array without the round trip.
 
-OpenList::OpenList(glm::ivec2 first, glm::ivec2 last) : positions(first, last)
+OpenList::OpenList(glm::ivec2 first, glm::ivec2 last) : entries(3, missing), slots(first, last)
 {
 }
 
-void OpenList::place(std::size_t position, PathNode node)
+// Returns where the entry comes to rest.
+std::size_t OpenList::sink(std::size_t hole, Entry entry)
 {
-    if (heap[position].priority != node.priority)
-        touched.push_back(position);
-    heap[position] = node;
-    positions[{node.x, node.y}] = std::int32_t(position);
-}
-
-void OpenList::siftUp(std::size_t hole, PathNode value)
-{
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
-        if (!(heap[parent].priority > value.priority))
-            break;
-        place(hole, heap[parent]);
-        hole = parent;
-    }
-    place(hole, value);
-}
-
-void OpenList::sink(std::size_t hole, PathNode value)
-{
-    for (std::size_t child = pickedChild(hole); child != 0 && !(heap[child].priority > value.priority);
+    for (std::size_t child = pickedChild(hole); !(entries[child].priority > entry.priority);
          child = pickedChild(hole)) {
-        place(hole, heap[child]);
+        place(hole, entries[child]);
         hole = child;
     }
-    place(hole, value);
+    place(hole, entry);
+    return hole;
+}
+
+// Sinks an entry past the equal ones of its chain below it: down to the
+// first place not marked as a tie. Priorities stay where they are, and so do
+// the marks.
+void OpenList::sinkTie(std::size_t position)
+{
+    const Entry entry = entries[position];
+    std::size_t hole = position;
+    do {
+        const std::size_t child = pickedChild(hole);
+        place(hole, entries[child]);
+        hole = child;
+    } while (isMarkedTie(hole));
+    place(hole, entry);
 }
 
 void OpenList::push(PathNode node)
 {
-    heap.push_back(node);
-    touched.push_back(heap.size() - 1);
-    if (heap.size() > ties.size() * 64)
+    const auto slot = std::uint32_t(cells.size());
+    cells.push_back({node.x, node.y});
+    positions.push_back(0);
+    slots[{node.x, node.y}] = slot;
+    const Entry entry{node.priority, slot};
+    const std::size_t leaf = count++;
+    if (entries.size() < 2 * count + 1)
+        entries.resize(4 * count + 1, missing);
+    if (ties.size() * 64 < count)
         ties.push_back(0);
-    siftUp(heap.size() - 1, node);
-    refreshTies();
+    std::size_t hole = leaf;
+    while (hole > 0 && entries[(hole - 1) / 2].priority > entry.priority) {
+        place(hole, entries[(hole - 1) / 2]);
+        hole = (hole - 1) / 2;
+    }
+    place(hole, entry);
+    markTiesUp(leaf, hole);
 }
 
 PathNode OpenList::pop()
 {
-    const PathNode root = heap.front();
-    const PathNode last = heap.back();
-    heap.pop_back();
-    touched.push_back(heap.size());
-    if (!heap.empty())
-        sink(0, last);
-    refreshTies();
-    return root;
+    const Entry root = entries[0];
+    const Entry last = entries[--count];
+    entries[count] = missing;
+    if (count > 0) {
+        markTiesUp(sink(0, last), 0);
+        // The parent of the emptied place lost a child.
+        markTie((count - 1) / 2);
+    }
+    const glm::ivec2 cell = cells[root.slot];
+    return {cell.x, cell.y, root.priority};
+}
+
+void OpenList::reprioritise(glm::ivec2 cell, float priority)
+{
+    const std::size_t changed = positions[slots[cell]];
+    entries[changed].priority = priority;
+    markTie(changed);
+    if (changed > 0)
+        markTie((changed - 1) / 2);
+    if (count >= 2)
+        rebuild(changed);
 }
 
 // A rebuild visits every entry with children from the last to the first.
 // Below each, the subtrees are heaps by then, so an entry smaller than its
-// picked child stays, and any other sinks. Before the rebuild only the
-// changed entry can be greater than its picked child, so only it, its
-// ancestors and the entries marked as ties can move.
-void OpenList::reprioritise(glm::ivec2 cell, float priority)
+// picked child stays, and any other sinks. Only the changed entry can be out
+// of order with its parent, so only it, its ancestors and the entries marked
+// as ties can move. A tie elsewhere sinks past equal entries only, within its
+// own subtree, which holds no ancestor: so it leaves every priority and mark
+// as it was, and whether it comes before or after an ancestor that is not
+// above it does not matter. The ties go first, then the ancestors.
+void OpenList::rebuild(std::size_t changed)
 {
-    const auto changed = std::size_t(positions[cell]);
-    heap[changed].priority = priority;
-    touched.push_back(changed);
-    refreshTies();
-    if (heap.size() < 2)
-        return;
-    const std::size_t lastParent = (heap.size() - 2) / 2;
-    ancestors.clear();
-    for (std::size_t p = changed;; p = (p - 1) / 2) {
-        if (p <= lastParent)
-            ancestors.push_back(p);
-        if (p == 0)
+    const std::size_t lastParent = (count - 2) / 2;
+    std::size_t lowest = changed;
+    while (lowest > lastParent)
+        lowest = (lowest - 1) / 2;
+    for (std::size_t ancestor = lowest;; ancestor = (ancestor - 1) / 2) {
+        ties[ancestor / 64] &= ~(std::uint64_t(1) << (ancestor % 64));
+        if (ancestor == 0)
             break;
     }
-    auto rebuild = [this](std::size_t position) {
-        const std::size_t child = pickedChild(position);
-        if (child != 0 && !(heap[position].priority < heap[child].priority))
-            sink(position, heap[position]);
-    };
-    // Both lists descend; merge them, each position once.
-    auto nextAncestor = ancestors.begin();
-    for (std::size_t word = ties.size(); word-- > 0;) {
+    for (std::size_t word = lastParent / 64 + 1; word-- > 0;) {
         for (std::uint64_t bits = ties[word]; bits != 0;) {
             const int bit = std::bit_width(bits) - 1;
             bits &= ~(std::uint64_t(1) << bit);
-            const std::size_t tie = word * 64 + std::size_t(bit);
-            for (; nextAncestor != ancestors.end() && *nextAncestor > tie; ++nextAncestor)
-                rebuild(*nextAncestor);
-            if (nextAncestor != ancestors.end() && *nextAncestor == tie)
-                ++nextAncestor;
-            rebuild(tie);
+            sinkTie(word * 64 + std::size_t(bit));
         }
     }
-    for (; nextAncestor != ancestors.end(); ++nextAncestor)
-        rebuild(*nextAncestor);
-    refreshTies();
+    for (std::size_t ancestor = lowest;; ancestor = (ancestor - 1) / 2) {
+        if (isTie(ancestor))
+            markTiesUp(sink(ancestor, entries[ancestor]), ancestor);
+        else
+            markTie(ancestor);
+        if (ancestor == 0)
+            break;
+    }
 }
 
-// The picked child is the smaller child (the right one of equal ones).
-void OpenList::refreshTies()
+// Marks the places from one up to its ancestor, whose priorities changed, and
+// the ancestor's parent, one of whose children changed.
+void OpenList::markTiesUp(std::size_t from, std::size_t to)
 {
-    const PathNode* entries = heap.data();
-    const std::size_t size = heap.size();
-    auto refresh = [this, entries, size](std::size_t position) {
-        const std::size_t left = 2 * position + 1;
-        bool tie = false;
-        if (left < size) {
-            float smaller = entries[left].priority;
-            if (left + 1 < size && entries[left + 1].priority < smaller)
-                smaller = entries[left + 1].priority;
-            tie = !(entries[position].priority < smaller);
-        }
-        const std::uint64_t bit = std::uint64_t(1) << (position % 64);
-        std::uint64_t& word = ties[position / 64];
-        word = tie ? word | bit : word & ~bit;
-    };
-    for (std::size_t position : touched) {
-        refresh(position);
-        if (position > 0)
-            refresh((position - 1) / 2);
-    }
-    touched.clear();
+    for (std::size_t position = from; position > to; position = (position - 1) / 2)
+        markTie(position);
+    markTie(to);
+    if (to > 0)
+        markTie((to - 1) / 2);
 }
 
 } // namespace vorel

@@ -171,7 +171,11 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
 
     // Greedy best-first: a cell's priority is its distance to the goal plus
     // the cost of the one step that reached it.
+    // The grid's keys serve the search state, which spans the same cells.
     CellMap<std::uint8_t> state(grid.getFirstCell(), grid.getLastCell());
+    CellMap<std::uint8_t>::Key stepKeys[8];
+    for (int i = 0; i < 8; ++i)
+        stepKeys[i] = state.stepKey(neighbourSteps[i]);
     OpenList openList(grid.getFirstCell(), grid.getLastCell());
     openList.push({start.x, start.y, cellDistance(start, goal)});
     std::vector<glm::ivec2> path;
@@ -189,12 +193,14 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
             std::reverse(path.begin(), path.end());
             break;
         }
-        state[c] |= closed;
+        const CellMap<std::uint8_t>::Key key = state.keyOf(c);
+        state[key] |= closed;
         for (int i = 0; i < 8; ++i) {
             const glm::ivec2 n = c + neighbourSteps[i];
-            if (!grid.isWalkable(n))
+            const CellMap<std::uint8_t>::Key neighbourKey = key + stepKeys[i];
+            if (!grid.isWalkable(n, neighbourKey))
                 continue;
-            std::uint8_t& s = state[n];
+            std::uint8_t& s = state[neighbourKey];
             if (s & closed)
                 continue;
             const bool straight = n.x == c.x || n.y == c.y;
@@ -258,14 +264,14 @@ bool crossesAnyEdge(const std::vector<RCRef<Polygon>>& areas, glm::vec2 s, glm::
 // The farthest interior point of [first, last] from the segment between the
 // two ends (the first of equal ones), and its squared distance; 0 and first
 // when there is none or no distance exceeds 0.
-std::pair<float, std::size_t> farthestPoint(const std::vector<glm::ivec2>& points, std::size_t first, std::size_t last)
+std::pair<float, std::size_t> farthestPoint(const std::vector<glm::vec2>& points, std::size_t first, std::size_t last)
 {
-    const glm::vec2 s(points[first]);
-    const glm::vec2 e(points[last]);
+    const glm::vec2 s = points[first];
+    const glm::vec2 e = points[last];
     float largest = 0.0f;
     std::size_t farthest = first;
     for (std::size_t i = first + 1; i < last; ++i) {
-        const float d = squaredSegmentDistance(s, e, glm::vec2(points[i]));
+        const float d = squaredSegmentDistance(s, e, points[i]);
         if (d > largest) {
             largest = d;
             farthest = i;
@@ -286,13 +292,14 @@ std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& 
     // A range whose shortcut may not be taken splits at its farthest point;
     // the ranges are thinned in path order, each adding its points after its
     // first one.
+    const std::vector<glm::vec2> floatPoints(points.begin(), points.end());
     std::vector<glm::ivec2> result{points.front()};
     std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, points.size() - 1}};
     while (!ranges.empty()) {
         const auto [first, last] = ranges.back();
         ranges.pop_back();
-        const auto [largest, farthest] = farthestPoint(points, first, last);
-        if (largest > epsilon && crossesAnyEdge(walkableAreas, glm::vec2(points[first]), glm::vec2(points[last]))) {
+        const auto [largest, farthest] = farthestPoint(floatPoints, first, last);
+        if (largest > epsilon && crossesAnyEdge(walkableAreas, floatPoints[first], floatPoints[last])) {
             ranges.push_back({farthest, last});
             ranges.push_back({first, farthest});
         } else {

@@ -81,9 +81,14 @@ WalkableGrid::WalkableGrid(const std::vector<RCRef<Polygon>>& areas, const AreaB
 
 // A cell is marked judged only once its row has been judged by the areas with
 // whole-number corners, which mark the cells they hold, and all the others of
-// the row when no area is left to judge cells one by one.
+// the row when no area is left to judge cells one by one. Margin cells lie
+// outside every area's box.
 bool WalkableGrid::judge(glm::ivec2 cell)
 {
+    if (!cells.contains(cell)) {
+        cells[cell] = judged;
+        return false;
+    }
     if (!rowAreas.empty() && !rowJudged[std::size_t(cell.y - first.y)]) {
         judgeRow(cell.y);
         if (cells[cell] & judged)
@@ -105,9 +110,11 @@ void WalkableGrid::judgeRow(int row)
     rowJudged[std::size_t(row - first.y)] = true;
     for (const Polygon* area : rowAreas)
         markWholeNumberArea(*area, row);
-    if (cellAreas.empty())
-        for (int x = first.x; x <= last.x; ++x)
-            cells[{x, row}] |= judged;
+    if (cellAreas.empty()) {
+        const Key rowStart = cells.keyOf({first.x, row});
+        for (Key column = 0; column <= Key(last.x - first.x); ++column)
+            cells[rowStart + column] |= judged;
+    }
 }
 
 // With whole-number corners, contains(4 * cell) is exact integer geometry: a
@@ -124,9 +131,12 @@ void WalkableGrid::markWholeNumberArea(const Polygon& area, int row)
     const std::int64_t c1 = std::min<std::int64_t>(floorDiv(std::int64_t(area.getMaxX()), 4), last.x);
     if (c0 > c1)
         return;
+    // Along a row, keys grow by one from cell to cell.
+    const Key rowStart = cells.keyOf({first.x, row});
+    auto cellAt = [&](std::int64_t cx) -> std::uint8_t& { return cells[rowStart + Key(cx - first.x)]; };
     auto mark = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t cx = std::max(from, c0); cx <= std::min(to, c1); ++cx)
-            cells[{int(cx), row}] = judged | walkable;
+            cellAt(cx) = judged | walkable;
     };
     windingSteps.assign(std::size_t(c1 - c0 + 1), 0);
     auto addWinding = [&](std::int64_t lastColumn, int winding) {
@@ -161,7 +171,7 @@ void WalkableGrid::markWholeNumberArea(const Polygon& area, int row)
     for (std::int64_t cx = c1; cx >= c0; --cx) {
         winding += windingSteps[std::size_t(cx - c0)];
         if (winding > 0)
-            cells[{int(cx), row}] = judged | walkable;
+            cellAt(cx) = judged | walkable;
     }
 }
 

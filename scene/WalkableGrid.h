@@ -25,15 +25,20 @@ struct AreaBounds {
 
 class WalkableGrid {
 public:
+    using Key = CellMap<std::uint8_t>::Key;
+
     explicit WalkableGrid(const std::vector<RCRef<Polygon>>& areas);
 
-    bool isWalkable(glm::ivec2 cell)
+    bool isWalkable(glm::ivec2 cell) { return cells.contains(cell) && isWalkable(cell, cells.keyOf(cell)); }
+    // For a cell of the rectangle or its margin and its key; keys are those of
+    // any CellMap over the same rectangle.
+    bool isWalkable(glm::ivec2 cell, Key key)
     {
-        if (!cells.contains(cell))
-            return false;
-        const std::uint8_t state = cells[cell];
+        const std::uint8_t state = cells[key];
         return (state & judged) ? (state & walkable) != 0 : judge(cell);
     }
+    Key keyOf(glm::ivec2 cell) const { return cells.keyOf(cell); }
+    Key stepKey(glm::ivec2 step) const { return cells.stepKey(step); }
     const AreaBounds& getAreaBounds() const { return bounds; }
     // The smallest rectangle of cells that holds every walkable cell.
     glm::ivec2 getFirstCell() const { return first; }

@@ -26,9 +26,8 @@ protected:
     static constexpr UINT width = 32;
     static constexpr UINT height = 16;
 
-    static void SetUpTestSuite() { useOffscreenVideo(); }
-
     void SetUp() override {
+        ASSERT_TRUE(useX11Video());
         WNDCLASSEXA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "VorelGraphicsTest";

@@ -30,11 +30,14 @@ LRESULT CALLBACK recordingProcedure(HWND window, UINT message, WPARAM wParam, LP
     }
 }
 
+// The X server adds messages of its own at any time: focus moves to each
+// window shown (other test processes share the server), the pointer entering a
+// window moves it. Tests filter to the kinds the server never makes, or, for
+// the kinds it does, dispatch only the messages of the events they push.
 class WindowMessages : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { useOffscreenVideo(); }
-
     void SetUp() override {
+        ASSERT_TRUE(useX11Video());
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = 48;
         windowClass.style = CS_VREDRAW | CS_HREDRAW;
@@ -49,8 +52,7 @@ protected:
                                  nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOWNORMAL);
-        pump();
-        received.clear();
+        drain();
     }
 
     void TearDown() override {
@@ -87,13 +89,29 @@ protected:
         SDL_PushEvent(&event);
     }
 
-    std::vector<Received> messagesOf(UINT message) const {
+    static void drain() {
+        pump();
+        received.clear();
+    }
+
+    // Dispatches the next `count` messages. After a pump, the messages of the
+    // events pushed next come first: what the server adds is read after them.
+    static void dispatchNext(size_t count) {
+        MSG message;
+        for (size_t i = 0; i < count && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD); ++i) {
+            DispatchMessageA(&message);
+        }
+    }
+
+    std::vector<Received> messagesIn(UINT first, UINT last) const {
         std::vector<Received> result;
         for (const Received& r : received) {
-            if (r.message == message) result.push_back(r);
+            if (r.message >= first && r.message <= last) result.push_back(r);
         }
         return result;
     }
+
+    std::vector<Received> messagesOf(UINT message) const { return messagesIn(message, message); }
 
     HWND window = nullptr;
 };
@@ -114,7 +132,7 @@ TEST_F(WindowMessages, MouseMovesCarryClientCoordinates) {
     SDL_PushEvent(&event);
     event.motion.x = -3;  // outside the client area while captured
     SDL_PushEvent(&event);
-    pump();
+    dispatchNext(2);
     const auto moves = messagesOf(WM_MOUSEMOVE);
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 30);
@@ -147,13 +165,14 @@ TEST_F(WindowMessages, EveryButtonGivesItsDownAndUpMessages) {
             SDL_PushEvent(&event);
         }
         pump();
-        ASSERT_EQ(received.size(), 2u);
-        EXPECT_EQ(received[0].message, c.down);
-        EXPECT_EQ(received[1].message, c.up);
-        EXPECT_EQ(GET_X_LPARAM(received[0].lParam), 12);
-        EXPECT_EQ(GET_Y_LPARAM(received[0].lParam), 7);
-        EXPECT_EQ(GET_XBUTTON_WPARAM(received[0].wParam), c.xButton);
-        EXPECT_EQ(GET_XBUTTON_WPARAM(received[1].wParam), c.xButton);
+        const auto buttons = messagesIn(WM_LBUTTONDOWN, WM_XBUTTONUP);
+        ASSERT_EQ(buttons.size(), 2u);
+        EXPECT_EQ(buttons[0].message, c.down);
+        EXPECT_EQ(buttons[1].message, c.up);
+        EXPECT_EQ(GET_X_LPARAM(buttons[0].lParam), 12);
+        EXPECT_EQ(GET_Y_LPARAM(buttons[0].lParam), 7);
+        EXPECT_EQ(GET_XBUTTON_WPARAM(buttons[0].wParam), c.xButton);
+        EXPECT_EQ(GET_XBUTTON_WPARAM(buttons[1].wParam), c.xButton);
     }
 }
 
@@ -189,9 +208,10 @@ TEST_F(WindowMessages, KeysGiveVirtualKeyScanCodeAndExtendedBit) {
         pushKey(SDL_KEYDOWN, c.key, c.mod);
         pushKey(SDL_KEYUP, c.key, c.mod);
         pump();
-        ASSERT_GE(received.size(), 2u);
-        const Received& down = received[0];
-        const Received& up = received[1];
+        const auto keys = messagesIn(WM_KEYDOWN, WM_SYSKEYUP);
+        ASSERT_EQ(keys.size(), 2u);
+        const Received& down = keys[0];
+        const Received& up = keys[1];
         EXPECT_EQ(down.message, c.message);
         EXPECT_EQ(up.message, c.message + 1);  // the matching key-up
         EXPECT_EQ(down.wParam, c.virtualKey);
@@ -211,15 +231,15 @@ TEST_F(WindowMessages, AltMakesSystemKeysAndAloneOpensTheKeyMenu) {
     pushKey(SDL_KEYUP, SDL_SCANCODE_X);
     pushKey(SDL_KEYUP, SDL_SCANCODE_LALT);
     pump();
-    ASSERT_EQ(received.size(), 4u);
-    EXPECT_EQ(received[0].message, UINT{WM_SYSKEYDOWN});
-    EXPECT_EQ(received[0].wParam, WPARAM{VK_MENU});
-    EXPECT_EQ(received[1].message, UINT{WM_SYSKEYDOWN});
-    EXPECT_EQ(received[1].wParam, WPARAM{'X'});
-    EXPECT_TRUE((received[1].lParam >> 29) & 1);  // context code: Alt is held
-    EXPECT_EQ(received[2].message, UINT{WM_SYSKEYUP});
-    EXPECT_EQ(received[3].message, UINT{WM_KEYUP});  // Alt was used with another key: no menu
-    EXPECT_TRUE(messagesOf(WM_SYSCOMMAND).empty());
+    const auto keys = messagesIn(WM_KEYDOWN, WM_SYSCOMMAND);  // key, character and system-command messages
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].message, UINT{WM_SYSKEYDOWN});
+    EXPECT_EQ(keys[0].wParam, WPARAM{VK_MENU});
+    EXPECT_EQ(keys[1].message, UINT{WM_SYSKEYDOWN});
+    EXPECT_EQ(keys[1].wParam, WPARAM{'X'});
+    EXPECT_TRUE((keys[1].lParam >> 29) & 1);  // context code: Alt is held
+    EXPECT_EQ(keys[2].message, UINT{WM_SYSKEYUP});
+    EXPECT_EQ(keys[3].message, UINT{WM_KEYUP});  // Alt was used with another key: no menu
 
     received.clear();
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_LALT);
@@ -262,44 +282,49 @@ TEST_F(WindowMessages, ResizeGivesSizeWithTheClientArea) {
 }
 
 TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
-    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    pump();
-    auto activations = messagesOf(WM_ACTIVATE);
-    ASSERT_EQ(activations.size(), 1u);
-    EXPECT_EQ(LOWORD(activations[0].wParam), WA_ACTIVE);
-    EXPECT_EQ(GetActiveWindow(), window);
-
-    received.clear();
-    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    pump();
-    activations = messagesOf(WM_ACTIVATE);
-    ASSERT_EQ(activations.size(), 1u);
-    EXPECT_EQ(LOWORD(activations[0].wParam), WA_INACTIVE);
-    EXPECT_NE(HIWORD(activations[0].wParam), 0);  // minimising
-    EXPECT_EQ(GetActiveWindow(), nullptr);
-
-    received.clear();
-    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
-    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    pump();
-    activations = messagesOf(WM_ACTIVATE);
-    ASSERT_EQ(activations.size(), 2u);
-    EXPECT_EQ(LOWORD(activations[0].wParam), WA_ACTIVE);
-    EXPECT_EQ(HIWORD(activations[0].wParam), 0);
-    EXPECT_EQ(LOWORD(activations[1].wParam), WA_INACTIVE);
+    struct Expected {
+        UINT message;
+        WORD low;        // of wParam
+        bool minimising;  // wParam's high word is set
+    };
+    struct Step {
+        std::vector<SDL_WindowEventID> events;
+        std::vector<Expected> messages;
+        HWND active;
+    };
+    const Step steps[] = {
+        {{SDL_WINDOWEVENT_FOCUS_GAINED}, {{WM_ACTIVATE, WA_ACTIVE, false}}, window},
+        {{SDL_WINDOWEVENT_MINIMIZED}, {{WM_SIZE, SIZE_MINIMIZED, false}, {WM_ACTIVATE, WA_INACTIVE, true}}, nullptr},
+        {{SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST},
+         {{WM_SIZE, SIZE_RESTORED, false}, {WM_ACTIVATE, WA_ACTIVE, false}, {WM_ACTIVATE, WA_INACTIVE, false}},
+         nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << &step - steps);
+        drain();
+        for (SDL_WindowEventID id : step.events) pushWindowEvent(id);
+        dispatchNext(step.messages.size());
+        ASSERT_EQ(received.size(), step.messages.size());
+        for (size_t i = 0; i < received.size(); ++i) {
+            EXPECT_EQ(received[i].message, step.messages[i].message) << "message " << i;
+            EXPECT_EQ(LOWORD(received[i].wParam), step.messages[i].low) << "message " << i;
+            EXPECT_EQ(HIWORD(received[i].wParam) != 0, step.messages[i].minimising) << "message " << i;
+        }
+        EXPECT_EQ(GetActiveWindow(), step.active);
+    }
 }
 
 TEST_F(WindowMessages, PeekWithoutRemoveLeavesTheMessage) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_B);
     MSG first{}, again{}, taken{};
-    ASSERT_TRUE(PeekMessageA(&first, nullptr, 0, 0, PM_NOREMOVE));
-    ASSERT_TRUE(PeekMessageA(&again, nullptr, 0, 0, PM_NOREMOVE));
-    ASSERT_TRUE(PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&first, window, WM_KEYDOWN, WM_SYSKEYUP, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&again, window, WM_KEYDOWN, WM_SYSKEYUP, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&taken, window, WM_KEYDOWN, WM_SYSKEYUP, PM_REMOVE));
     EXPECT_EQ(first.message, UINT{WM_KEYDOWN});
     EXPECT_EQ(again.message, first.message);
     EXPECT_EQ(taken.wParam, first.wParam);
     EXPECT_EQ(GetMessageTime(), static_cast<LONG>(taken.time));
-    EXPECT_FALSE(PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageA(&taken, window, WM_KEYDOWN, WM_SYSKEYUP, PM_REMOVE));
     EXPECT_TRUE(received.empty());  // nothing dispatched
     pushKey(SDL_KEYUP, SDL_SCANCODE_B);
     pump();
@@ -325,6 +350,9 @@ TEST_F(WindowMessages, ClientAndScreenPointsDifferByTheWindowPosition) {
 }
 
 TEST_F(WindowMessages, CursorPutAtAClientPointArrivesAsAMoveThere) {
+    // Away from the other suites' windows, so that the pointer lands in this one.
+    ASSERT_TRUE(MoveWindow(window, 1200, 700, 320, 200, FALSE));
+    pump();
     SetCapture(window);  // as in full screen, where the cursor is re-centred
     POINT centre{160, 100};
     ASSERT_TRUE(ClientToScreen(window, &centre));
@@ -351,7 +379,7 @@ TEST_F(WindowMessages, ShowCursorCountsLikeWindows) {
 }
 
 TEST(KeyMapping, MapsScanCodesKeysAndCharacters) {
-    useOffscreenVideo();
+    ASSERT_TRUE(useX11Video());
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     EXPECT_EQ(MapVirtualKeyA(0x47, MAPVK_VSC_TO_VK), UINT{VK_HOME});  // number pad 7 without Num Lock
     EXPECT_EQ(MapVirtualKeyA(0x4C, MAPVK_VSC_TO_VK), UINT{VK_CLEAR});
@@ -373,7 +401,7 @@ TEST(KeyMapping, MapsScanCodesKeysAndCharacters) {
 }
 
 TEST(WindowSystem, ScreenSizeComesFromTheDesktop) {
-    useOffscreenVideo();
+    ASSERT_TRUE(useX11Video());
     EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
     EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
 }

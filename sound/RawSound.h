@@ -1,0 +1,50 @@
+#pragma once
+// A queue of 16-bit sample chunks that a producer (a video's sound) fills and
+// the sound thread plays on one OpenAL source, one buffer per chunk.
+//
+// Producer: under lock, append chunks at the back (or extend the last one),
+// and set closed when the sound ends. The sound thread takes chunks from the
+// front; it stops, frees and drops a closed raw sound at its next tick.
+
+#include <al.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "core/RCBase.h"
+#include "core/SpinLock.h"
+
+namespace vorel {
+
+class RawSound : public RCBase {
+public:
+    struct Chunk {
+        std::unique_ptr<std::int16_t[]> samples;
+        // The number of 16-bit values in samples.
+        std::size_t count = 0;
+    };
+
+    RawSound(int rate, bool stereo);
+
+    // Sound thread, lock held: creates the source, turns the queued chunks
+    // into buffers at gain, plays, and deletes the processed buffers.
+    void feed(float gain);
+    // Sound thread, lock held: stops the source, deletes it with its buffers
+    // and frees every queued chunk.
+    void stopAndFree();
+
+    // Samples per second per channel.
+    const int rate;
+    // 0 until the sound thread creates it.
+    ALuint source = 0;
+    // Two interleaved channels, else one.
+    const bool stereo;
+    std::deque<Chunk> chunks;
+    bool closed = false;
+    // Guards chunks, closed and source.
+    SpinLock lock;
+};
+
+} // namespace vorel

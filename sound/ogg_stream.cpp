@@ -1,0 +1,229 @@
+#include "sound/ogg_stream.h"
+
+#include <efx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ILog.h"
+#include "data/IFileSystem.h"
+
+namespace vorel {
+
+namespace {
+
+constexpr int decodeBufferSize = 65536;
+// Shared by every stream; only the sound thread decodes.
+char decodeBuffer[decodeBufferSize];
+
+const ov_callbacks archiveSliceCallbacks = {readArchiveSlice, seekArchiveSlice, closeArchiveSlice,
+                                            tellArchiveSlice};
+
+const char* decodeErrorText(long code)
+{
+    switch (code) {
+    case OV_EREAD:
+        return "Read from media.";
+    case OV_EFAULT:
+        return "Internal logic fault (bug or heap/stack corruption.";
+    case OV_ENOTVORBIS:
+        return "Not Vorbis data.";
+    case OV_EBADHEADER:
+        return "Invalid Vorbis header.";
+    case OV_EVERSION:
+        return "Vorbis version mismatch.";
+    default:
+        return "Unknown Ogg error.";
+    }
+}
+
+} // namespace
+
+ogg_stream::ogg_stream(StreamState state, float volume, float fadeTime, bool loop, const std::string& name,
+                       bool acoustics)
+    : state(state), volume(volume), fadeInTime(fadeTime), loop(loop), name(name), acoustics(acoustics)
+{
+}
+
+bool ogg_stream::open(ALuint reverbSlot)
+{
+    file = fileSystem->openFile(name, "ogg");
+    if (!file)
+        return false;
+    slice.start = static_cast<std::uint32_t>(std::ftell(file));
+    slice.position = slice.start;
+    slice.size = fileSystem->getFileSize(name, "ogg");
+    slice.file = file;
+    if (ov_open_callbacks(&slice, &oggFile, nullptr, 0, archiveSliceCallbacks) < 0) {
+        std::fclose(file);
+        file = nullptr;
+        logger->log("Error opening Ogg/Vorbis file " + name + ".ogg.");
+        return false;
+    }
+    info = ov_info(&oggFile, -1);
+    format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    alGenBuffers(bufferCount, buffers);
+    alGenSources(1, &source);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+    alSource3f(source, AL_DIRECTION, 0.0f, 0.0f, 0.0f);
+    alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    if (reverbSlot && acoustics) {
+        sendSlot = reverbSlot;
+        alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(reverbSlot), 0, AL_FILTER_NULL);
+        alSourcei(source, AL_AUXILIARY_SEND_FILTER_GAINHF_AUTO, AL_FALSE);
+        alSourcei(source, AL_AUXILIARY_SEND_FILTER_GAIN_AUTO, AL_FALSE);
+    }
+    return true;
+}
+
+bool ogg_stream::start()
+{
+    if (endOfStream || isPlaying())
+        return true;
+    // A source that ran dry still holds its spent buffers; they are refilled.
+    unqueueAll();
+    queuedBuffers = 0;
+    while (queuedBuffers < bufferCount && fillBuffer(buffers[queuedBuffers]))
+        ++queuedBuffers;
+    if (queuedBuffers == 0) {
+        endOfStream = true;
+        return false;
+    }
+    alSourcei(source, AL_LOOPING, AL_FALSE);
+    alSourceQueueBuffers(source, queuedBuffers, buffers);
+    alSourcePlay(source);
+    return true;
+}
+
+bool ogg_stream::update(float gain)
+{
+    float g = volume * gain;
+    switch (state) {
+    case StreamState::FadeIn:
+        g = fadeClock <= 0.0f ? 0.0f : g * std::min(fadeClock / fadeInTime, 1.0f);
+        fadeClock += soundTick;
+        if (fadeClock >= fadeInTime)
+            state = StreamState::Playing;
+        break;
+    case StreamState::FadeOut:
+        g = fadeOutTime > 0.0f ? g * std::max(1.0f - fadeClock / fadeOutTime, 0.0f) : 0.0f;
+        fadeClock += soundTick;
+        break;
+    case StreamState::VolumeChange:
+        fadeClock += soundTick;
+        if (fadeClock < fadeInTime)
+            g = (oldVolume + (volume - oldVolume) * fadeClock / fadeInTime) * gain;
+        else
+            state = StreamState::Playing;
+        break;
+    case StreamState::Playing:
+        break;
+    }
+    if (std::fabs(g - lastGain) > 0.005f) {
+        alSourcef(source, AL_GAIN, g);
+        lastGain = g;
+    }
+
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+        if (!endOfStream && fillBuffer(buffer)) {
+            alSourceQueueBuffers(source, 1, &buffer);
+            continue;
+        }
+        endOfStream = true;
+        --queuedBuffers;
+    }
+    finished = sourceState() == AL_STOPPED || (endOfStream && queuedBuffers <= 0);
+    return !finished;
+}
+
+bool ogg_stream::fillBuffer(ALuint buffer)
+{
+    int filled = 0;
+    // Whether the decoder was rewound and has given nothing since: an entry
+    // without samples would otherwise be rewound forever.
+    bool rewoundEmpty = false;
+    while (filled < decodeBufferSize) {
+        int section = 0;
+        const long n = ov_read(&oggFile, decodeBuffer + filled, decodeBufferSize - filled, 0, 2, 1, &section);
+        if (n > 0) {
+            filled += static_cast<int>(n);
+            rewoundEmpty = false;
+        } else if (n == 0) {
+            if (!loop)
+                break;
+            if (rewoundEmpty) {
+                endOfStream = true;
+                break;
+            }
+            ov_time_seek(&oggFile, 0.0);
+            endOfStream = false;
+            rewoundEmpty = true;
+        } else {
+            throw std::string(decodeErrorText(n));
+        }
+    }
+    if (filled > 0)
+        alBufferData(buffer, format, decodeBuffer, filled, static_cast<ALsizei>(info->rate));
+    return filled > 0;
+}
+
+void ogg_stream::close()
+{
+    if (!source)
+        return;
+    if (isPlaying())
+        alSourceStop(source);
+    unqueueAll();
+    if (sendSlot)
+        alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+    alDeleteSources(1, &source);
+    source = 0;
+    alDeleteBuffers(bufferCount, buffers);
+    ov_clear(&oggFile);
+    file = nullptr;
+    queuedBuffers = 0;
+    lingerTime = -1.0f;
+    finished = true;
+}
+
+void ogg_stream::unqueueAll()
+{
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    ALuint unqueued[bufferCount];
+    while (queued > 0) {
+        const ALint count = std::min<ALint>(queued, bufferCount);
+        alSourceUnqueueBuffers(source, count, unqueued);
+        queued -= count;
+    }
+}
+
+bool ogg_stream::isPlaying()
+{
+    return sourceState() == AL_PLAYING;
+}
+
+ALint ogg_stream::sourceState()
+{
+    ALint value = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &value);
+    return value;
+}
+
+void ogg_stream::stop()
+{
+    stopRequested = true;
+}
+
+bool ogg_stream::get_finished()
+{
+    return finished;
+}
+
+} // namespace vorel

@@ -1,0 +1,85 @@
+#pragma once
+// One sound effect or piece of music: an Ogg Vorbis archive entry decoded in
+// place and played through one OpenAL source with eight queued buffers. Only
+// the sound thread opens, starts, updates and closes it; any thread may ask it
+// to stop or whether it finished.
+
+#include <al.h>
+#ifndef OV_EXCLUDE_STATIC_CALLBACKS
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#endif
+#include <vorbis/vorbisfile.h>
+
+#include <atomic>
+#include <string>
+
+#include "sound/ArchiveSlice.h"
+#include "sound/ISound.h"
+
+namespace vorel {
+
+// The length of one sound-thread tick in seconds: fades and lingering advance
+// by it once per tick.
+inline constexpr float soundTick = 0.02f;
+
+enum class StreamState : int { FadeIn = 0, FadeOut = 1, Playing = 2, VolumeChange = 3 };
+
+class ogg_stream : public ISound {
+public:
+    static constexpr int bufferCount = 8;
+
+    ogg_stream(StreamState state, float volume, float fadeTime, bool loop, const std::string& name, bool acoustics);
+
+    // Opens the entry and creates the source; reverbSlot (0 for none) is the
+    // auxiliary slot that a stream with acoustics is sent to.
+    bool open(ALuint reverbSlot);
+    // Fills and queues the buffers and plays, unless already playing or at the
+    // end; false when there was nothing to play.
+    bool start();
+    // Advances the fade, sets the gain (volume × gain × fade) and refills the
+    // processed buffers; false once the source has stopped.
+    bool update(float gain);
+    // Decodes up to one buffer's worth into buffer; false when nothing was
+    // decoded. Throws a std::string on a decoding error.
+    bool fillBuffer(ALuint buffer);
+    // Releases the source, the buffers and the decoder; nothing once closed.
+    void close();
+    void unqueueAll();
+    bool isPlaying();
+
+    void stop() override;
+    bool get_finished() override;
+
+    StreamState state;
+    float volume;
+    float fadeInTime;
+    float fadeOutTime = 0.0f;
+    // -1: no gain sent yet.
+    float lastGain = -1.0f;
+    float oldVolume = 0.0f;
+    std::atomic<bool> stopRequested{false};
+    bool loop;
+    bool openFailed = false;
+    float lingerTime = 1.0f;
+    std::atomic<bool> finished{false};
+    FILE* file = nullptr;
+    OggVorbis_File oggFile{};
+    vorbis_info* info = nullptr;
+    ALuint buffers[bufferCount] = {};
+    // 0 while not open.
+    ALuint source = 0;
+    ALenum format = AL_FORMAT_MONO16;
+    float fadeClock = 0.0f;
+    std::string name;
+    int queuedBuffers = 0;
+    bool endOfStream = false;
+    bool acoustics;
+    ArchiveSlice slice;
+
+private:
+    ALint sourceState();
+    // The slot this stream was attached to when it opened; 0 for none.
+    ALuint sendSlot = 0;
+};
+
+} // namespace vorel

@@ -1,0 +1,179 @@
+#include "sound/ogg_stream.h"
+
+#include "tests/sound/SoundFixture.h"
+
+namespace vorel {
+namespace {
+
+const bool nullDriver = (test::useOpenALDriver("null"), true);
+
+using test::sourceGain;
+using test::sourceInt;
+
+class OggStreamTest : public test::SoundFixture {
+protected:
+    // An opened stream, closed at the end of the test.
+    ogg_stream& opened(const std::string& name, bool loop, StreamState state = StreamState::Playing,
+                       float volume = 1.0f, float fadeTime = 0.0f)
+    {
+        RCRef<ogg_stream>& stream = streams.emplace_back(new ogg_stream(state, volume, fadeTime, loop, name, true));
+        EXPECT_TRUE(stream->open(0));
+        return *stream;
+    }
+    void TearDown() override
+    {
+        for (RCRef<ogg_stream>& stream : streams)
+            stream->close();
+        SoundFixture::TearDown();
+    }
+
+    std::vector<RCRef<ogg_stream>> streams;
+};
+
+TEST_F(OggStreamTest, OpensOggVorbisEntriesOnly)
+{
+    RCRef<ogg_stream> missing(new ogg_stream(StreamState::Playing, 1.0f, 0.0f, false, "missing", true));
+    RCRef<ogg_stream> junk(new ogg_stream(StreamState::Playing, 1.0f, 0.0f, false, "junk", true));
+    EXPECT_FALSE(missing->open(0));
+    EXPECT_FALSE(junk->open(0));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Could not open missing",
+                                                     "Error opening Ogg/Vorbis file junk.ogg."}));
+
+    ogg_stream& mono = opened("tone", false);
+    ogg_stream& stereo = opened("long", false);
+    EXPECT_EQ(mono.format, AL_FORMAT_MONO16);
+    EXPECT_EQ(mono.info->rate, 22050);
+    EXPECT_EQ(stereo.format, AL_FORMAT_STEREO16);
+    EXPECT_EQ(sourceInt(mono.source, AL_SOURCE_RELATIVE), AL_TRUE);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(OggStreamTest, ShortEntryPlaysOneBufferThenFinishes)
+{
+    ogg_stream& stream = opened("tone", false);
+    ASSERT_TRUE(stream.start());
+    EXPECT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), 1);
+    EXPECT_TRUE(stream.isPlaying());
+    EXPECT_TRUE(test::eventually([&] { return !stream.update(1.0f); }));
+    EXPECT_TRUE(stream.get_finished());
+    EXPECT_TRUE(stream.endOfStream);
+}
+
+TEST_F(OggStreamTest, LoopingEntryRewindsWithinOneFill)
+{
+    ogg_stream& stream = opened("tone", true);
+    ASSERT_TRUE(stream.start());
+    ASSERT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), ogg_stream::bufferCount);
+    for (ALuint buffer : stream.buffers) {
+        ALint size = 0;
+        alGetBufferi(buffer, AL_SIZE, &size);
+        EXPECT_EQ(size, 65536);
+    }
+    EXPECT_FALSE(stream.endOfStream);
+}
+
+class EmptyEntryTest : public OggStreamTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(EmptyEntryTest, EndsAtOnce)
+{
+    ogg_stream& stream = opened("empty", GetParam());
+    EXPECT_FALSE(stream.start());
+    EXPECT_FALSE(stream.update(1.0f));
+    EXPECT_TRUE(stream.get_finished());
+}
+
+INSTANTIATE_TEST_SUITE_P(LoopingOrNot, EmptyEntryTest, testing::Bool());
+
+TEST_F(OggStreamTest, GainChangesBelowTheThresholdAreNotSent)
+{
+    ogg_stream& stream = opened("long", true, StreamState::Playing, 0.5f);
+    stream.update(1.0f);
+    EXPECT_FLOAT_EQ(sourceGain(stream.source), 0.5f);
+    stream.update(1.008f);
+    EXPECT_FLOAT_EQ(sourceGain(stream.source), 0.5f);
+    EXPECT_FLOAT_EQ(stream.lastGain, 0.5f);
+    stream.update(1.02f);
+    EXPECT_FLOAT_EQ(sourceGain(stream.source), 0.51f);
+}
+
+TEST_F(OggStreamTest, FadesAdvanceOneTickPerUpdate)
+{
+    ogg_stream& in = opened("long", true, StreamState::FadeIn, 1.0f, 2.0f);
+    in.update(1.0f);
+    EXPECT_EQ(in.lastGain, 0.0f);
+    for (int tick = 1; tick < 50; ++tick)
+        in.update(1.0f);
+    EXPECT_NEAR(in.lastGain, 0.49f, 0.006f);
+    int ticks = 50;
+    while (in.state == StreamState::FadeIn && ticks < 200) {
+        in.update(1.0f);
+        ++ticks;
+    }
+    EXPECT_NEAR(ticks, 100, 1);
+    in.update(1.0f);
+    EXPECT_NEAR(in.lastGain, 1.0f, 1e-4f);
+
+    ogg_stream& out = opened("long", true, StreamState::FadeOut, 0.8f);
+    out.fadeOutTime = 1.0f;
+    out.update(1.0f);
+    EXPECT_FLOAT_EQ(out.lastGain, 0.8f);
+    for (int tick = 1; tick < 50; ++tick)
+        out.update(1.0f);
+    EXPECT_NEAR(out.lastGain, 0.016f, 0.006f);
+    EXPECT_EQ(out.state, StreamState::FadeOut);
+
+    ogg_stream& cut = opened("long", true, StreamState::FadeOut);
+    cut.update(1.0f);
+    EXPECT_EQ(cut.lastGain, 0.0f);
+
+    ogg_stream& change = opened("long", true, StreamState::VolumeChange, 1.0f, 1.0f);
+    change.oldVolume = 0.2f;
+    for (int tick = 0; tick < 25; ++tick)
+        change.update(0.5f);
+    EXPECT_NEAR(change.lastGain, 0.3f, 0.006f);
+    for (int tick = 0; tick < 26; ++tick)
+        change.update(0.5f);
+    EXPECT_EQ(change.state, StreamState::Playing);
+    EXPECT_NEAR(change.lastGain, 0.5f, 0.006f);
+}
+
+TEST_F(OggStreamTest, SourceThatRanDryStartsAgain)
+{
+    ogg_stream& stream = opened("long", true);
+    ASSERT_TRUE(stream.start());
+    alSourceStop(stream.source);
+    EXPECT_FALSE(stream.isPlaying());
+    EXPECT_TRUE(stream.start());
+    EXPECT_TRUE(stream.isPlaying());
+    EXPECT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), ogg_stream::bufferCount);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(OggStreamTest, DecodingErrorsAreThrownAsText)
+{
+    ogg_stream& stream = opened("broken", false);
+    ALuint buffer = stream.buffers[0];
+    try {
+        while (stream.fillBuffer(buffer)) {
+        }
+        ADD_FAILURE() << "the damaged entry decoded without error";
+    } catch (const std::string& error) {
+        EXPECT_EQ(error, "Unknown Ogg error.");
+    }
+}
+
+TEST_F(OggStreamTest, StopIsARequestAndCloseFinishes)
+{
+    ogg_stream& stream = opened("long", true);
+    stream.stop();
+    EXPECT_TRUE(stream.stopRequested);
+    EXPECT_FALSE(stream.get_finished());
+    stream.close();
+    EXPECT_TRUE(stream.get_finished());
+    EXPECT_EQ(stream.lingerTime, -1.0f);
+    EXPECT_EQ(stream.file, nullptr);
+    streams.pop_back();
+}
+
+} // namespace
+} // namespace vorel

@@ -1,0 +1,350 @@
+#include "sound/DesktopOpenALSoundSystem.h"
+
+#include <efx.h>
+
+#include <cmath>
+
+#include "tests/sound/SoundFixture.h"
+
+namespace vorel {
+namespace {
+
+const bool nullDriver = (test::useOpenALDriver("null"), true);
+
+using test::sourceGain;
+using test::sourceInt;
+
+TEST(SoundSystemWithoutDevice, HasNoAudioBeforeTheThreadAnswers)
+{
+    DesktopOpenALSoundSystem module;
+    EXPECT_EQ(module.playSound("tone", 1.0f, false, true), nullptr);
+    module.playMusic("long", 1.0f, 1.0f, true);
+    EXPECT_TRUE(module.musicRequests.empty());
+    EXPECT_EQ(module.addRawSound(22050, 1), nullptr);
+    EXPECT_TRUE(module.newRawSounds.empty());
+
+    // Without EFX a reverb change is taken and nothing is created.
+    module.setReverbGain(0.5f);
+    module.applyReverb();
+    EXPECT_FALSE(module.reverbChanged);
+    EXPECT_EQ(module.effect, 0u);
+    EXPECT_EQ(module.effectSlot, 0u);
+}
+
+class SoundSystemTickTest : public test::SoundFixture {
+protected:
+    // Music playing steadily at its volume.
+    ogg_stream& steadyMusic(const std::string& name, float volume = 1.0f)
+    {
+        module.playMusic(name, 0.0f, volume, true);
+        module.tick();
+        ogg_stream& music = *module.musicStreams.back();
+        EXPECT_EQ(music.name, name);
+        EXPECT_EQ(music.state, StreamState::Playing);
+        return music;
+    }
+};
+
+TEST_F(SoundSystemTickTest, TicksAreIdleOnlyWithNothingToPlay)
+{
+    EXPECT_TRUE(module.tick());
+    RCRef<ISound> sound = module.playSound("tone", 1.0f, false, true);
+    ASSERT_TRUE(sound);
+    EXPECT_FALSE(module.tick());
+    EXPECT_EQ(module.soundStreams.size(), 1u);
+    EXPECT_TRUE(module.newSounds.empty());
+}
+
+TEST_F(SoundSystemTickTest, MissingSoundReportsFinishedAfterLingering)
+{
+    RCRef<ISound> sound = module.playSound("missing", 1.0f, false, true);
+    const int ticks = ticksUntil([&] { return sound->get_finished(); });
+    EXPECT_GE(ticks, 75);
+    EXPECT_LE(ticks, 76);
+    EXPECT_TRUE(module.soundStreams.empty());
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Could not open missing"});
+}
+
+TEST_F(SoundSystemTickTest, StoppedSoundsAreAllRemovedInTheirTick)
+{
+    std::vector<RCRef<ISound>> sounds;
+    for (int i = 0; i < 5; ++i)
+        sounds.emplace_back(module.playSound("long", 1.0f, true, i % 2 == 0));
+    module.tick();
+    ASSERT_EQ(module.soundStreams.size(), 5u);
+    for (int i : {0, 2, 3})
+        sounds[i]->stop();
+    module.tick();
+    ASSERT_EQ(module.soundStreams.size(), 2u);
+    EXPECT_EQ(module.soundStreams[0].get(), sounds[1].get());
+    EXPECT_EQ(module.soundStreams[1].get(), sounds[4].get());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(sounds[i]->get_finished(), i == 0 || i == 2 || i == 3) << i;
+    EXPECT_TRUE(module.soundStreams[0]->isPlaying());
+}
+
+TEST_F(SoundSystemTickTest, SoundGainIsTheAudioVolume)
+{
+    RCRef<ISound> sound = module.playSound("long", 0.5f, true, true);
+    module.setAudioVolume(0.6f);
+    module.tick();
+    EXPECT_FLOAT_EQ(sourceGain(module.soundStreams[0]->source), 0.3f);
+}
+
+TEST_F(SoundSystemTickTest, NewMusicCrossFadesWithTheOld)
+{
+    RCRef<ogg_stream> old = &steadyMusic("long");
+    module.playMusic("tone", 0.5f, 0.8f, true);
+    module.tick();
+    ASSERT_EQ(module.musicStreams.size(), 2u);
+    EXPECT_EQ(old->state, StreamState::FadeOut);
+    ogg_stream& fresh = *module.musicStreams[1];
+    EXPECT_EQ(fresh.state, StreamState::FadeIn);
+    EXPECT_FALSE(fresh.acoustics);
+
+    const int ticks = ticksUntil([&] { return module.musicStreams.size() == 1; });
+    EXPECT_NEAR(ticks, 25, 1);
+    EXPECT_TRUE(old->get_finished());
+    EXPECT_EQ(module.musicStreams[0]->name, "tone");
+    module.tick();
+    EXPECT_EQ(fresh.state, StreamState::Playing);
+    EXPECT_NEAR(fresh.lastGain, 0.8f, 0.006f);
+}
+
+TEST_F(SoundSystemTickTest, SameMusicChangesVolumeWithoutRestarting)
+{
+    ogg_stream& music = steadyMusic("long");
+    const ALuint source = music.source;
+    module.playMusic("long", 1.0f, 0.4f, false);
+    module.tick();
+    ASSERT_EQ(module.musicStreams.size(), 1u);
+    EXPECT_EQ(module.musicStreams[0].get(), &music);
+    EXPECT_EQ(music.source, source);
+    EXPECT_EQ(music.state, StreamState::VolumeChange);
+    EXPECT_TRUE(music.loop);
+    EXPECT_NEAR(ticksUntil([&] { return music.state == StreamState::Playing; }), 50, 1);
+    EXPECT_NEAR(sourceGain(source), 0.4f, 0.006f);
+}
+
+TEST_F(SoundSystemTickTest, StopMusicWithoutFadeRemovesItAtTheNextTick)
+{
+    RCRef<ogg_stream> music = &steadyMusic("long");
+    module.stopMusic(0.0f);
+    module.tick();
+    EXPECT_TRUE(module.musicStreams.empty());
+    EXPECT_TRUE(music->get_finished());
+    EXPECT_TRUE(module.tick());
+}
+
+TEST_F(SoundSystemTickTest, FailedMusicRequestIsDroppedWhileTheOldFadesOut)
+{
+    ogg_stream& music = steadyMusic("long");
+    module.playMusic("junk", 1.0f, 1.0f, true);
+    module.tick();
+    ASSERT_EQ(module.musicStreams.size(), 1u);
+    EXPECT_EQ(module.musicStreams[0].get(), &music);
+    EXPECT_EQ(music.state, StreamState::FadeOut);
+    EXPECT_EQ(log.count("Error opening Ogg/Vorbis file junk.ogg."), 1);
+}
+
+TEST_F(SoundSystemTickTest, DimmingRampsTheMusicGain)
+{
+    ogg_stream& music = steadyMusic("long");
+    module.setMusicVolume(0.8f);
+    module.dimMusic(0.5f);
+    for (int tick = 0; tick < 6; ++tick)
+        module.tick();
+    EXPECT_GT(music.lastGain, 0.4f + 0.001f);
+    module.tick();
+    EXPECT_FLOAT_EQ(module.dimLevel, 0.5f);
+    EXPECT_FLOAT_EQ(music.lastGain, 0.4f);
+
+    module.dimMusic(1.0f);
+    module.tick();
+    EXPECT_FLOAT_EQ(module.dimLevel, 0.5066f);
+    EXPECT_NEAR(ticksUntil([&] { return module.dimLevel == 1.0f; }), 72, 1);
+
+    // Without audio volume dimming has no effect on the music.
+    module.setAudioVolume(0.0f);
+    module.dimMusic(0.0f);
+    ticksUntil([&] { return module.dimLevel == 0.0f; });
+    EXPECT_FLOAT_EQ(music.lastGain, 0.8f);
+}
+
+TEST_F(SoundSystemTickTest, CloseDeviceClosesEveryStreamAndRawSound)
+{
+    RCRef<ISound> sound = module.playSound("long", 1.0f, true, true);
+    module.playMusic("long", 0.0f, 1.0f, true);
+    RCRef<RawSound> raw = module.addRawSound(22050, 1);
+    module.tick();
+    {
+        const std::lock_guard guard(raw->lock);
+        raw->chunks.push_back({std::make_unique<std::int16_t[]>(100), 100});
+    }
+    RCRef<ogg_stream> music = module.musicStreams[0];
+    module.closeDevice();
+    EXPECT_TRUE(sound->get_finished());
+    EXPECT_TRUE(music->get_finished());
+    EXPECT_EQ(raw->source, 0u);
+    EXPECT_TRUE(raw->chunks.empty());
+    EXPECT_EQ(module.device, nullptr);
+}
+
+// EFX reads back through the getter, which the module does not use.
+float effectValue(ALuint effect, ALenum parameter)
+{
+    auto getEffectf = reinterpret_cast<LPALGETEFFECTF>(alGetProcAddress("alGetEffectf"));
+    ALfloat value = -1.0f;
+    getEffectf(effect, parameter, &value);
+    return value;
+}
+
+TEST_F(SoundSystemTickTest, ReverbStartsWithItsDefaults)
+{
+    ASSERT_TRUE(module.efxAvailable);
+    EXPECT_NE(module.effect, 0u);
+    EXPECT_NE(module.effectSlot, 0u);
+    EXPECT_FALSE(module.reverbChanged);
+    const float defaults[] = {1.0f, 1.0f, 0.32f, 0.89f, 1.49f, 0.83f, 0.05f, 0.007f, 1.26f, 0.011f};
+    for (int value = 0; value < DesktopOpenALSoundSystem::reverbValueCount; ++value)
+        EXPECT_FLOAT_EQ(effectValue(module.effect, AL_REVERB_DENSITY + value), defaults[value]) << value;
+}
+
+TEST_F(SoundSystemTickTest, ReverbChangesApplyOnceAtTheNextTick)
+{
+    module.setReverbDecayTime(3.0f);
+    module.setReverbDecayTime(5.0f);
+    module.setReverbGain(0.5f);
+    EXPECT_TRUE(module.reverbChanged);
+    EXPECT_FLOAT_EQ(effectValue(module.effect, AL_REVERB_DECAY_TIME), 1.49f);
+    module.tick();
+    EXPECT_FALSE(module.reverbChanged);
+    EXPECT_FLOAT_EQ(effectValue(module.effect, AL_REVERB_DECAY_TIME), 5.0f);
+    EXPECT_FLOAT_EQ(effectValue(module.effect, AL_REVERB_GAIN), 0.5f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+struct ClampCase {
+    const char* label;
+    void (ISoundSystem::*setter)(float);
+    DesktopOpenALSoundSystem::ReverbValue value;
+    float given;
+    float stored;
+};
+
+void PrintTo(const ClampCase& clamp, std::ostream* out)
+{
+    *out << clamp.label;
+}
+
+class ReverbClampTest : public testing::TestWithParam<ClampCase> {};
+
+TEST_P(ReverbClampTest, SettersClampToTheEfxRanges)
+{
+    DesktopOpenALSoundSystem module;
+    const ClampCase& clamp = GetParam();
+    (module.*clamp.setter)(clamp.given);
+    EXPECT_FLOAT_EQ(module.reverb[clamp.value], clamp.stored);
+    EXPECT_TRUE(module.reverbChanged);
+}
+
+using S = DesktopOpenALSoundSystem;
+INSTANTIATE_TEST_SUITE_P(
+    Setters, ReverbClampTest,
+    testing::Values(ClampCase{"DecayTimeLow", &ISoundSystem::setReverbDecayTime, S::DecayTime, 0.0f, 0.1f},
+                    ClampCase{"DecayTimeHigh", &ISoundSystem::setReverbDecayTime, S::DecayTime, 25.0f, 20.0f},
+                    ClampCase{"Gain", &ISoundSystem::setReverbGain, S::Gain, -1.0f, 0.0f},
+                    ClampCase{"Density", &ISoundSystem::setReverbDensity, S::Density, 0.4f, 0.4f},
+                    ClampCase{"Diffusion", &ISoundSystem::setReverbDiffusion, S::Diffusion, 2.0f, 1.0f},
+                    ClampCase{"GainHf", &ISoundSystem::setReverbGainHf, S::GainHf, -0.5f, 0.0f},
+                    ClampCase{"DecayHfRatio", &ISoundSystem::setReverbDecayHfRatio, S::DecayHfRatio, 0.0f, 0.1f},
+                    ClampCase{"ReflectionsGain", &ISoundSystem::setReverbReflectionsGain, S::ReflectionsGain, 4.0f, 3.16f},
+                    ClampCase{"ReflectionsDelay", &ISoundSystem::setReverbReflectionsDelay, S::ReflectionsDelay, 1.0f, 0.3f},
+                    ClampCase{"LateReverbGain", &ISoundSystem::setReverbLateReverbGain, S::LateReverbGain, 11.0f, 10.0f},
+                    ClampCase{"LateReverbDelay", &ISoundSystem::setReverbLateReverbDelay, S::LateReverbDelay, NAN, 0.1f}),
+    [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.label); });
+
+class RawSoundTickTest : public test::SoundFixture {
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        raw = module.addRawSound(22050, 2);
+        ASSERT_TRUE(raw);
+        EXPECT_TRUE(raw->stereo);
+    }
+    // Queues seconds of a stereo tone as one chunk.
+    void queue(double seconds)
+    {
+        const std::vector<std::int16_t> samples = test::tone(seconds, 22050, 2);
+        RawSound::Chunk chunk{std::make_unique<std::int16_t[]>(samples.size()), samples.size()};
+        std::copy(samples.begin(), samples.end(), chunk.samples.get());
+        const std::lock_guard guard(raw->lock);
+        raw->chunks.push_back(std::move(chunk));
+    }
+
+    RCRef<RawSound> raw;
+};
+
+TEST_F(RawSoundTickTest, WithoutChunksGetsASourceButPlaysNothing)
+{
+    EXPECT_FALSE(module.tick());
+    EXPECT_NE(raw->source, 0u);
+    EXPECT_EQ(sourceInt(raw->source, AL_SOURCE_STATE), AL_INITIAL);
+    EXPECT_FALSE(module.tick());
+}
+
+TEST_F(RawSoundTickTest, BatchesAppendWithoutRestartingAndTakeTheVolume)
+{
+    queue(1.0);
+    queue(1.0);
+    module.tick();
+    EXPECT_TRUE(raw->chunks.empty());
+    EXPECT_EQ(sourceInt(raw->source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(sourceInt(raw->source, AL_BUFFERS_QUEUED), 2);
+    EXPECT_FLOAT_EQ(sourceGain(raw->source), 1.0f);
+
+    ASSERT_TRUE(test::eventually([&] { return sourceInt(raw->source, AL_SAMPLE_OFFSET) > 0; }));
+    const ALint offset = sourceInt(raw->source, AL_SAMPLE_OFFSET);
+    module.setAudioVolume(0.3f);
+    queue(1.0);
+    module.tick();
+    EXPECT_EQ(sourceInt(raw->source, AL_BUFFERS_QUEUED), 3);
+    EXPECT_GE(sourceInt(raw->source, AL_SAMPLE_OFFSET), offset);
+    EXPECT_FLOAT_EQ(sourceGain(raw->source), 0.3f);
+}
+
+TEST_F(RawSoundTickTest, NextBatchRestartsASourceThatRanDry)
+{
+    queue(0.05);
+    module.tick();
+    ASSERT_TRUE(test::eventually([&] { return sourceInt(raw->source, AL_SOURCE_STATE) == AL_STOPPED; }));
+    module.tick();
+    EXPECT_EQ(sourceInt(raw->source, AL_BUFFERS_QUEUED), 0);
+    queue(1.0);
+    module.tick();
+    EXPECT_EQ(sourceInt(raw->source, AL_SOURCE_STATE), AL_PLAYING);
+}
+
+TEST_F(RawSoundTickTest, ClosingStopsAtOnceAndFreesEverything)
+{
+    queue(1.0);
+    module.tick();
+    const ALuint source = raw->source;
+    queue(1.0);
+    {
+        const std::lock_guard guard(raw->lock);
+        raw->closed = true;
+    }
+    EXPECT_FALSE(module.tick());
+    EXPECT_FALSE(alIsSource(source));
+    EXPECT_EQ(raw->source, 0u);
+    EXPECT_TRUE(raw->chunks.empty());
+    EXPECT_TRUE(module.rawSounds.empty());
+    EXPECT_EQ(raw->getRefCount(), 1);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_TRUE(module.tick());
+}
+
+} // namespace
+} // namespace vorel
