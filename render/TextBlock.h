@@ -3,6 +3,8 @@
 // list and drawn over the scene's lower layer.
 
 #include "core/RCBase.h"
+#include "render/DrawableData.h"
+#include "render/ITexture.h"
 
 #include <string>
 
@@ -29,6 +31,11 @@ public:
     // The lines are laid out anew.
     void setHorizontalAlignment(Align value);
 
+    // For the frame: the rasterised text, made first when there is none or the
+    // block is dirty; its image size is the laid-out size in back-buffer
+    // pixels. Null when the platform cannot rasterise (the block is not drawn).
+    virtual ITexture* prepareTexture() { return nullptr; }
+
     bool dirty = true;
     std::string text;
     float x = 0.0f, y = 0.0f;
@@ -38,6 +45,8 @@ public:
     bool visible = true;
     Align verticalAlignment = Align::TOP;
     Align horizontalAlignment = Align::LEFT;
+    // The frame's quad for this block.
+    RCRef<DrawableData> drawableData;
 };
 
 } // namespace vorel

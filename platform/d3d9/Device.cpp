@@ -211,7 +211,10 @@ void Device::waitForFramesInFlight() {
 
 HRESULT WINAPI Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD, D3DFORMAT format, D3DPOOL,
                                      IDirect3DTexture9** texture, HANDLE*) {
-    if (!texture || width == 0 || height == 0 || !Texture::supports(format)) return D3DERR_INVALIDCALL;
+    if (!texture || width == 0 || height == 0 || width > maxTextureSize || height > maxTextureSize ||
+        !Texture::supports(format)) {
+        return D3DERR_INVALIDCALL;
+    }
     UINT fullChain = 1;
     while ((std::max(width, height) >> fullChain) > 0) ++fullChain;
     *texture = new Texture(this, width, height, levels == 0 ? fullChain : std::min(levels, fullChain), format);

@@ -33,6 +33,8 @@ class Device final : public RefCounted<IDirect3DDevice9> {
 public:
     static constexpr DWORD stageCount = 8;
     static constexpr size_t maxFramesInFlight = 2;
+    // The largest texture side the device reports and creates.
+    static constexpr UINT maxTextureSize = 8192;
 
     static HRESULT create(IDirect3D9* direct3D, HWND window, D3DPRESENT_PARAMETERS* parameters, Device** device);
 

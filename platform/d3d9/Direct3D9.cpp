@@ -16,7 +16,7 @@ public:
         caps->AdapterOrdinal = adapter;
         caps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
         caps->TextureCaps = 0;  // any texture size
-        caps->MaxTextureWidth = caps->MaxTextureHeight = 8192;
+        caps->MaxTextureWidth = caps->MaxTextureHeight = Device::maxTextureSize;
         caps->VertexShaderVersion = D3DVS_VERSION(3, 0);
         caps->PixelShaderVersion = D3DPS_VERSION(3, 0);
         return D3D_OK;
