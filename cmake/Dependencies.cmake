@@ -12,6 +12,7 @@ find_package(SDL2 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc vorbis vorbisenc ogg)
 include(GoogleTest)
 
 # Debian's AngelScript is built inside namespace AngelScript and ships no

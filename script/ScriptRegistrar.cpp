@@ -32,7 +32,10 @@ const char* behaviourName(asEBehaviours behaviour)
 
 } // namespace
 
-ScriptRegistrar::ScriptRegistrar(asIScriptEngine* engine) : engine(engine) {}
+ScriptRegistrar::ScriptRegistrar(asIScriptEngine* engine, std::string kindPrefix)
+    : engine(engine), kindPrefix(std::move(kindPrefix))
+{
+}
 
 void ScriptRegistrar::function(const char* declaration, asGENFUNC_t adapter)
 {
@@ -79,7 +82,7 @@ void ScriptRegistrar::enumValue(const char* enumName, const char* valueName, int
 
 void ScriptRegistrar::record(const char* kind, const std::string& owner, const std::string& declaration)
 {
-    recorded.push_back(std::string(kind) + "\t" + owner + "\t" + declaration);
+    recorded.push_back(kindPrefix + kind + "\t" + owner + "\t" + declaration);
 }
 
 } // namespace vorel

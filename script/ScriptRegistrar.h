@@ -1,6 +1,7 @@
 #pragma once
 // Registers the script interface on an engine and records every declaration,
 // in order, as "kind<TAB>owner<TAB>declaration" (the compiler prints them).
+// An extension's registrar puts its prefix before every kind.
 
 #include <angelscript.h>
 
@@ -11,7 +12,7 @@ namespace vorel {
 
 class ScriptRegistrar {
 public:
-    explicit ScriptRegistrar(AngelScript::asIScriptEngine* engine);
+    explicit ScriptRegistrar(AngelScript::asIScriptEngine* engine, std::string kindPrefix = "");
 
     void function(const char* declaration, AngelScript::asGENFUNC_t adapter);
     void funcdef(const char* declaration);
@@ -30,6 +31,7 @@ private:
     void record(const char* kind, const std::string& owner, const std::string& declaration);
 
     AngelScript::asIScriptEngine* engine;
+    std::string kindPrefix;
     std::vector<std::string> recorded;
 };
 

@@ -1,5 +1,6 @@
 #include "tools/ScriptCompiler.h"
 
+#include "game/ScriptCallback.h"
 #include "script/FileBinaryStream.h"
 #include "script/ScriptInterface.h"
 #include "script/ScriptRegistrar.h"
@@ -82,6 +83,10 @@ ScriptCompiler::ScriptCompiler(std::ostream& diagnostics)
     ScriptRegistrar registrar(engine);
     registerScriptInterface(registrar);
     declarations = registrar.declarations();
+    // The game's extension, as the script module's init callback registers it.
+    ScriptRegistrar extension(engine, "extension-");
+    registerGameExtension(extension);
+    declarations.insert(declarations.end(), extension.declarations().begin(), extension.declarations().end());
 }
 
 ScriptCompiler::~ScriptCompiler()

@@ -1,6 +1,7 @@
 #pragma once
 // Compiles AngelScript sources, with their #include files, against the
-// engine's script interface into byte code that keeps its debug information.
+// engine's script interface and the game's extension into byte code that
+// keeps its debug information.
 
 #include <angelscript.h>
 

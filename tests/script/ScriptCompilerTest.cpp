@@ -96,19 +96,16 @@ TEST_F(ScriptCompilerTest, GlobalsAreNotInitialisedWhileCompiling)
     EXPECT_TRUE(compiler.compile(folder.path, "main.as", byteCode)) << diagnostics.str();
 }
 
-// The printed interface is the interface's list without the game's extension,
+// The printed interface is the interface's list, the game's extension last,
 // line for line.
-TEST(ScriptInterfaceTest, PrintedInterfaceIsTheInterfaceListWithoutTheExtension)
+TEST(ScriptInterfaceTest, PrintedInterfaceIsTheInterfaceList)
 {
     std::ifstream listFile(VOREL_SCRIPT_TEST_SOURCES "/script-interface.tsv");
     std::vector<std::string> listed;
     std::string line;
     std::getline(listFile, line);
-    while (std::getline(listFile, line)) {
-        const std::string row = line.substr(line.find('\t') + 1);
-        if (!row.starts_with("extension"))
-            listed.push_back(row);
-    }
+    while (std::getline(listFile, line))
+        listed.push_back(line.substr(line.find('\t') + 1));
     ASSERT_FALSE(listed.empty());
 
     std::ifstream printedFile(VOREL_SCRIPT_TEST_INTERFACE);

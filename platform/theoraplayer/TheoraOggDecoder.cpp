@@ -1,0 +1,259 @@
+#include "platform/theoraplayer/TheoraOggDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int readSize = 4096;
+constexpr int headerCount = 3;
+
+} // namespace
+
+TheoraOggDecoder::TheoraOggDecoder(TheoraDataSource* source) : source(source)
+{
+    ogg_sync_init(&sync);
+    th_info_init(&info);
+    th_comment_init(&comment);
+    vorbis_info_init(&vorbisInfo);
+    vorbis_comment_init(&vorbisComment);
+}
+
+TheoraOggDecoder::~TheoraOggDecoder()
+{
+    if (vorbisReady) {
+        vorbis_block_clear(&vorbisBlock);
+        vorbis_dsp_clear(&vorbisDsp);
+    }
+    vorbis_comment_clear(&vorbisComment);
+    vorbis_info_clear(&vorbisInfo);
+    if (decoder)
+        th_decode_free(decoder);
+    th_setup_free(setup);
+    th_comment_clear(&comment);
+    th_info_clear(&info);
+    if (theoraFound)
+        ogg_stream_clear(&theoraStream);
+    if (vorbisFound)
+        ogg_stream_clear(&vorbisStream);
+    ogg_sync_clear(&sync);
+}
+
+bool TheoraOggDecoder::readData()
+{
+    char* buffer = ogg_sync_buffer(&sync, readSize);
+    const int count = source->read(buffer, readSize);
+    if (count <= 0)
+        return false;
+    ogg_sync_wrote(&sync, count);
+    return true;
+}
+
+bool TheoraOggDecoder::readHeaders(std::string& error)
+{
+    int theoraHeaders = 0;
+    int vorbisHeaders = 0;
+    ogg_page page;
+    ogg_packet packet;
+    for (;;) {
+        while (ogg_sync_pageout(&sync, &page) != 1) {
+            if (!readData()) {
+                error = theoraFound ? "the Theora headers are incomplete" : "no Theora stream";
+                return false;
+            }
+        }
+        if (ogg_page_bos(&page)) {
+            ogg_stream_state stream;
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            ogg_stream_pagein(&stream, &page);
+            if (ogg_stream_packetpeek(&stream, &packet) == 1) {
+                if (!theoraFound && th_decode_headerin(&info, &comment, &setup, &packet) > 0) {
+                    ogg_stream_packetout(&stream, &packet);
+                    std::memcpy(&theoraStream, &stream, sizeof stream);
+                    theoraFound = true;
+                    theoraHeaders = 1;
+                    continue;
+                }
+                if (!vorbisFound && vorbis_synthesis_headerin(&vorbisInfo, &vorbisComment, &packet) == 0) {
+                    ogg_stream_packetout(&stream, &packet);
+                    std::memcpy(&vorbisStream, &stream, sizeof stream);
+                    vorbisFound = true;
+                    vorbisHeaders = 1;
+                    continue;
+                }
+            }
+            ogg_stream_clear(&stream);
+            continue;
+        }
+        takePage(page);
+        while (theoraFound && theoraHeaders < headerCount && ogg_stream_packetout(&theoraStream, &packet) == 1) {
+            if (th_decode_headerin(&info, &comment, &setup, &packet) <= 0) {
+                error = "a Theora header is damaged";
+                return false;
+            }
+            ++theoraHeaders;
+        }
+        while (vorbisFound && vorbisHeaders < headerCount && ogg_stream_packetout(&vorbisStream, &packet) == 1) {
+            if (vorbis_synthesis_headerin(&vorbisInfo, &vorbisComment, &packet) != 0) {
+                // The sound is unusable; the video still plays.
+                vorbis_info_clear(&vorbisInfo);
+                vorbis_info_init(&vorbisInfo);
+                ogg_stream_clear(&vorbisStream);
+                vorbisFound = false;
+                break;
+            }
+            ++vorbisHeaders;
+        }
+        if (!theoraFound) {
+            error = "no Theora stream";
+            return false;
+        }
+        if (theoraHeaders == headerCount && (!vorbisFound || vorbisHeaders == headerCount))
+            return true;
+    }
+}
+
+bool TheoraOggDecoder::open(std::string& error)
+{
+    if (!readHeaders(error))
+        return false;
+    if (info.pic_width == 0 || info.pic_height == 0 || info.fps_numerator == 0 || info.fps_denominator == 0) {
+        error = "the Theora picture size or frame rate is zero";
+        return false;
+    }
+    decoder = th_decode_alloc(&info, setup);
+    if (!decoder) {
+        error = "the Theora decoder cannot be set up";
+        return false;
+    }
+    if (vorbisFound) {
+        vorbisReady = vorbis_synthesis_init(&vorbisDsp, &vorbisInfo) == 0;
+        if (vorbisReady)
+            vorbis_block_init(&vorbisDsp, &vorbisBlock);
+        else
+            vorbisFound = false;
+    }
+    fps = static_cast<float>(info.fps_numerator) / static_cast<float>(info.fps_denominator);
+    measureFrameCount();
+    rewind();
+    return true;
+}
+
+void TheoraOggDecoder::takePage(ogg_page& page)
+{
+    if (theoraFound && ogg_page_serialno(&page) == theoraStream.serialno)
+        ogg_stream_pagein(&theoraStream, &page);
+    else if (vorbisFound && ogg_page_serialno(&page) == vorbisStream.serialno)
+        ogg_stream_pagein(&vorbisStream, &page);
+}
+
+// The frame number of the last Theora page's granule position, read from the
+// end of the stream backwards.
+void TheoraOggDecoder::measureFrameCount()
+{
+    const unsigned long total = source->size();
+    ogg_sync_state tail;
+    ogg_sync_init(&tail);
+    ogg_int64_t last = -1;
+    for (unsigned long back = 65536;; back *= 2) {
+        const unsigned long start = total > back ? total - back : 0;
+        source->seek(start);
+        ogg_sync_reset(&tail);
+        for (;;) {
+            char* buffer = ogg_sync_buffer(&tail, readSize);
+            const int count = source->read(buffer, readSize);
+            if (count <= 0)
+                break;
+            ogg_sync_wrote(&tail, count);
+            ogg_page page;
+            int result;
+            while ((result = ogg_sync_pageout(&tail, &page)) != 0) {
+                if (result == 1 && ogg_page_serialno(&page) == theoraStream.serialno && ogg_page_granulepos(&page) >= 0)
+                    last = ogg_page_granulepos(&page);
+            }
+        }
+        if (last >= 0 || start == 0)
+            break;
+    }
+    ogg_sync_clear(&tail);
+    frameCount = last >= 0 ? static_cast<int>(th_granule_frame(decoder, last)) + 1 : 0;
+}
+
+void TheoraOggDecoder::rewind()
+{
+    source->seek(0);
+    ogg_sync_reset(&sync);
+    ogg_stream_reset(&theoraStream);
+    theoraHeadersToSkip = headerCount;
+    th_decode_free(decoder);
+    decoder = th_decode_alloc(&info, setup);
+    if (vorbisFound) {
+        ogg_stream_reset(&vorbisStream);
+        vorbis_synthesis_restart(&vorbisDsp);
+        vorbisHeadersToSkip = headerCount;
+    }
+    samplesDecoded = 0;
+}
+
+bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPacket>& audio)
+{
+    ogg_packet packet;
+    for (;;) {
+        while (ogg_stream_packetout(&theoraStream, &packet) == 1) {
+            if (theoraHeadersToSkip > 0) {
+                --theoraHeadersToSkip;
+                continue;
+            }
+            ogg_int64_t granule = -1;
+            const int result = th_decode_packetin(decoder, &packet, &granule);
+            if ((result == 0 || result == TH_DUPFRAME) && granule >= 0) {
+                frameNumber = static_cast<int>(th_granule_frame(decoder, granule));
+                decodeAudio(audio);
+                return true;
+            }
+        }
+        if (!readData()) {
+            decodeAudio(audio);
+            return false;
+        }
+        ogg_page page;
+        while (ogg_sync_pageout(&sync, &page) != 0)
+            takePage(page);
+        decodeAudio(audio);
+    }
+}
+
+void TheoraOggDecoder::picturePlanes(th_ycbcr_buffer planes)
+{
+    th_decode_ycbcr_out(decoder, planes);
+}
+
+void TheoraOggDecoder::decodeAudio(std::vector<TheoraAudioPacket>& audio)
+{
+    if (!vorbisFound)
+        return;
+    ogg_packet packet;
+    while (ogg_stream_packetout(&vorbisStream, &packet) == 1) {
+        if (vorbisHeadersToSkip > 0) {
+            --vorbisHeadersToSkip;
+            continue;
+        }
+        if (!audioDecoding)
+            continue;
+        if (vorbis_synthesis(&vorbisBlock, &packet) == 0)
+            vorbis_synthesis_blockin(&vorbisDsp, &vorbisBlock);
+        float** pcm;
+        int count;
+        while ((count = vorbis_synthesis_pcmout(&vorbisDsp, &pcm)) > 0) {
+            TheoraAudioPacket decoded;
+            decoded.time = static_cast<float>(static_cast<double>(samplesDecoded) / vorbisInfo.rate);
+            decoded.samples.resize(static_cast<std::size_t>(count) * vorbisInfo.channels);
+            for (int i = 0; i < count; ++i)
+                for (int channel = 0; channel < vorbisInfo.channels; ++channel)
+                    decoded.samples[static_cast<std::size_t>(i) * vorbisInfo.channels + channel] = pcm[channel][i];
+            audio.push_back(std::move(decoded));
+            samplesDecoded += count;
+            vorbis_synthesis_read(&vorbisDsp, count);
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#include "platform/theoraplayer/TheoraVideoManager.h"
+
+#include <algorithm>
+#include <iostream>
+
+TheoraVideoManager::TheoraVideoManager(int workerCount)
+{
+    for (int i = 0; i < std::max(workerCount, 1); ++i)
+        workers.emplace_back([this] { work(); });
+}
+
+TheoraVideoManager::~TheoraVideoManager()
+{
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    condition.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+    for (TheoraVideoClip* clip : clips)
+        delete clip;
+}
+
+void TheoraVideoManager::log(const std::string& line)
+{
+    if (logFunction)
+        logFunction(line);
+    else
+        std::cerr << line << '\n';
+}
+
+TheoraVideoClip* TheoraVideoManager::createVideoClip(TheoraDataSource* source, TheoraOutputMode mode, int precache,
+                                                     bool powerOfTwoStride)
+{
+    auto* clip = new TheoraVideoClip(this, source, mode, precache > 0 ? precache : defaultPrecached,
+                                     powerOfTwoStride);
+    std::string error;
+    if (!clip->open(error)) {
+        log("Video " + clip->getName() + " cannot be played: " + error);
+        delete clip;
+        return nullptr;
+    }
+    if (clip->decoder.hasAudio() && audioFactory) {
+        clip->setAudioInterface(audioFactory->createAudioInterface(clip, clip->decoder.getAudioChannels(),
+                                                                   clip->decoder.getAudioRate()));
+    }
+    log("Video " + clip->getName() + ": " + std::to_string(clip->getWidth()) + "x" +
+        std::to_string(clip->getHeight()) + ", " + std::to_string(clip->getFrameCount()) + " frames");
+    {
+        std::lock_guard lock(mutex);
+        clips.push_back(clip);
+    }
+    condition.notify_all();
+    return clip;
+}
+
+void TheoraVideoManager::destroyVideoClip(TheoraVideoClip* clip)
+{
+    {
+        std::unique_lock lock(mutex);
+        condition.wait(lock, [clip] { return !clip->assigned; });
+        std::erase(clips, clip);
+    }
+    delete clip;
+}
+
+void TheoraVideoManager::update(float dt)
+{
+    std::vector<TheoraVideoClip*> current;
+    {
+        std::lock_guard lock(mutex);
+        current = clips;
+    }
+    for (TheoraVideoClip* clip : current) {
+        clip->update(dt);
+        clip->decodedAudioCheck();
+    }
+}
+
+void TheoraVideoManager::wakeWorkers()
+{
+    {
+        std::lock_guard lock(mutex);
+    }
+    condition.notify_all();
+}
+
+TheoraVideoClip* TheoraVideoManager::pickClip()
+{
+    TheoraVideoClip* best = nullptr;
+    int bestFree = 0;
+    for (TheoraVideoClip* clip : clips) {
+        if (clip->assigned || !clip->needsDecoding())
+            continue;
+        const int free = clip->freeFrameCount();
+        if (free > bestFree) {
+            best = clip;
+            bestFree = free;
+        }
+    }
+    return best;
+}
+
+void TheoraVideoManager::work()
+{
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+        TheoraVideoClip* clip = pickClip();
+        if (!clip) {
+            condition.wait(lock);
+            continue;
+        }
+        clip->assigned = true;
+        lock.unlock();
+        clip->decodeNextFrame();
+        lock.lock();
+        clip->assigned = false;
+        condition.notify_all();
+    }
+}

@@ -1,0 +1,165 @@
+#include "tests/video/TestVideoEncoder.h"
+
+#include <ogg/ogg.h>
+#include <theora/theoraenc.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+
+namespace vorel::test {
+
+namespace {
+
+void appendPages(ogg_stream_state& stream, std::string& out, bool flush)
+{
+    ogg_page page;
+    while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+        out.append(reinterpret_cast<const char*>(page.header), page.header_len);
+        out.append(reinterpret_cast<const char*>(page.body), page.body_len);
+    }
+}
+
+class SoundEncoder {
+public:
+    SoundEncoder(int channels, int rate) : channels(channels), rate(rate)
+    {
+        vorbis_info_init(&info);
+        if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0)
+            throw std::runtime_error("vorbis_encode_init_vbr failed");
+        vorbis_comment_init(&comment);
+        vorbis_analysis_init(&dsp, &info);
+        vorbis_block_init(&dsp, &block);
+        ogg_stream_init(&stream, 2);
+    }
+    ~SoundEncoder()
+    {
+        ogg_stream_clear(&stream);
+        vorbis_block_clear(&block);
+        vorbis_dsp_clear(&dsp);
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+    }
+
+    void headers(std::string& out, bool first)
+    {
+        ogg_packet id, commentPacket, code;
+        vorbis_analysis_headerout(&dsp, &comment, &id, &commentPacket, &code);
+        if (first) {
+            ogg_stream_packetin(&stream, &id);
+            appendPages(stream, out, true);
+            return;
+        }
+        ogg_stream_packetin(&stream, &commentPacket);
+        ogg_stream_packetin(&stream, &code);
+        appendPages(stream, out, true);
+    }
+
+    // Encodes count more samples of the tone (0 ends the stream).
+    void samples(int count, std::string& out)
+    {
+        if (count > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, count);
+            for (int i = 0; i < count; ++i, ++written) {
+                const float value = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * written / rate));
+                for (int channel = 0; channel < channels; ++channel)
+                    buffer[channel][i] = value;
+            }
+        }
+        vorbis_analysis_wrote(&dsp, count);
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet))
+                ogg_stream_packetin(&stream, &packet);
+        }
+        appendPages(stream, out, true);
+    }
+
+private:
+    int channels;
+    int rate;
+    long long written = 0;
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    ogg_stream_state stream;
+};
+
+} // namespace
+
+std::string encodeTestVideo(const TestVideoSpec& spec)
+{
+    th_info info;
+    th_info_init(&info);
+    info.frame_width = static_cast<ogg_uint32_t>((spec.width + 15) & ~15);
+    info.frame_height = static_cast<ogg_uint32_t>((spec.height + 15) & ~15);
+    info.pic_width = static_cast<ogg_uint32_t>(spec.width);
+    info.pic_height = static_cast<ogg_uint32_t>(spec.height);
+    info.fps_numerator = static_cast<ogg_uint32_t>(spec.fps);
+    info.fps_denominator = 1;
+    info.aspect_numerator = 1;
+    info.aspect_denominator = 1;
+    info.pixel_fmt = TH_PF_420;
+    info.quality = 63;
+    info.keyframe_granule_shift = 6;
+    th_enc_ctx* encoder = th_encode_alloc(&info);
+    if (!encoder)
+        throw std::runtime_error("th_encode_alloc failed");
+    th_comment comment;
+    th_comment_init(&comment);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    std::string out;
+
+    std::unique_ptr<SoundEncoder> sound;
+    if (spec.channels > 0)
+        sound = std::make_unique<SoundEncoder>(spec.channels, spec.rate);
+    ogg_packet packet;
+    bool first = true;
+    while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
+        ogg_stream_packetin(&stream, &packet);
+        if (first) {
+            appendPages(stream, out, true);
+            if (sound)
+                sound->headers(out, true);
+            first = false;
+        }
+    }
+    appendPages(stream, out, true);
+    if (sound)
+        sound->headers(out, false);
+
+    const int width = static_cast<int>(info.frame_width);
+    const int height = static_cast<int>(info.frame_height);
+    std::vector<unsigned char> luma(static_cast<std::size_t>(width) * height);
+    std::vector<unsigned char> cb(luma.size() / 4), cr(luma.size() / 4);
+    th_ycbcr_buffer planes = {{width, height, width, luma.data()},
+                              {width / 2, height / 2, width / 2, cb.data()},
+                              {width / 2, height / 2, width / 2, cr.data()}};
+    for (std::size_t i = 0; i < spec.frames.size(); ++i) {
+        std::fill(luma.begin(), luma.end(), spec.frames[i][0]);
+        std::fill(cb.begin(), cb.end(), spec.frames[i][1]);
+        std::fill(cr.begin(), cr.end(), spec.frames[i][2]);
+        th_encode_ycbcr_in(encoder, planes);
+        while (th_encode_packetout(encoder, i + 1 == spec.frames.size(), &packet) > 0)
+            ogg_stream_packetin(&stream, &packet);
+        appendPages(stream, out, true);
+        if (sound)
+            sound->samples(spec.rate / spec.fps, out);
+    }
+    if (sound)
+        sound->samples(0, out);
+    ogg_stream_clear(&stream);
+    th_comment_clear(&comment);
+    th_encode_free(encoder);
+    th_info_clear(&info);
+    return out;
+}
+
+} // namespace vorel::test

@@ -1,0 +1,31 @@
+#pragma once
+// Builds small Theora (+ Vorbis) Ogg files in memory for the video tests:
+// solid-coloured frames given in Y, U, V and an optional sine tone.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorel::test {
+
+struct TestVideoSpec {
+    int width = 32;
+    int height = 32;
+    int fps = 10;
+    // One solid colour (Y, U, V) per frame.
+    std::vector<std::array<std::uint8_t, 3>> frames;
+    // Sound: none when channels is 0. A sine of 440 Hz at amplitude 0.5 for
+    // the length of the video.
+    int channels = 0;
+    int rate = 22050;
+};
+
+std::string encodeTestVideo(const TestVideoSpec& spec);
+
+// Red, green and blue in the video range.
+inline constexpr std::array<std::uint8_t, 3> yuvRed{81, 90, 240};
+inline constexpr std::array<std::uint8_t, 3> yuvGreen{145, 54, 34};
+inline constexpr std::array<std::uint8_t, 3> yuvBlue{41, 240, 110};
+
+} // namespace vorel::test

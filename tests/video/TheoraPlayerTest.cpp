@@ -1,0 +1,377 @@
+// The playback library over real Theora and Vorbis streams made by the test
+// encoder: decoded colours in both output modes, timing, looping, sound
+// handed to the audio interface, and the workers' shut-down.
+
+#include "platform/theoraplayer/TheoraVideoManager.h"
+#include "tests/video/MemoryDataSource.h"
+#include "tests/video/TestVideoEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vorel::test {
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+Pixel pixelAt(const TheoraVideoFrame* frame, const TheoraVideoClip* clip, int x, int y)
+{
+    const std::uint8_t* p = frame->getBuffer() + (static_cast<std::size_t>(y) * clip->getStride() + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void expectNear(const Pixel& actual, const Pixel& expected, int tolerance)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "byte " << i;
+}
+
+// The same conversion written out in floating point: Rec. 601 video range.
+Pixel bgrxOf(const std::array<std::uint8_t, 3>& yuv)
+{
+    const double y = 1.164 * (yuv[0] - 16);
+    const double u = yuv[1] - 128;
+    const double v = yuv[2] - 128;
+    auto clamp = [](double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0))); };
+    return {clamp(y + 2.018 * u), clamp(y - 0.391 * u - 0.813 * v), clamp(y + 1.596 * v), 255};
+}
+
+Pixel xyuvOf(const std::array<std::uint8_t, 3>& yuv)
+{
+    return {255, yuv[0], yuv[1], yuv[2]};
+}
+
+// Waits for the first decoded picture, as a player does.
+TheoraVideoFrame* waitForReadyFrame(TheoraVideoClip* clip)
+{
+    for (int i = 0; i < 5000; ++i) {
+        if (TheoraVideoFrame* frame = clip->getFirstReadyFrame())
+            return frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return nullptr;
+}
+
+std::vector<std::string> logLines;
+
+class RecordingAudio : public TheoraAudioInterface {
+public:
+    RecordingAudio(TheoraVideoClip* clip, int channels, int frequency, std::vector<float>* samples, int* closes)
+        : TheoraAudioInterface(clip, channels, frequency), samples(samples), closes(closes)
+    {
+    }
+    void queueSamples(float* data, int count) override { samples->insert(samples->end(), data, data + count); }
+    void close() override { ++*closes; }
+
+private:
+    std::vector<float>* samples;
+    int* closes;
+};
+
+class RecordingFactory : public TheoraAudioInterfaceFactory {
+public:
+    TheoraAudioInterface* createAudioInterface(TheoraVideoClip* clip, int channels, int frequency) override
+    {
+        this->channels = channels;
+        this->frequency = frequency;
+        return new RecordingAudio(clip, channels, frequency, &samples, &closes);
+    }
+    int channels = 0;
+    int frequency = 0;
+    std::vector<float> samples;
+    int closes = 0;
+};
+
+class TheoraPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        logLines.clear();
+        manager.setLogFunction([](const std::string& line) { logLines.push_back(line); });
+        manager.setAudioInterfaceFactory(&factory);
+    }
+
+    TheoraVideoClip* open(const TestVideoSpec& spec, TheoraOutputMode mode, int precache = 4)
+    {
+        sources.push_back(std::make_unique<MemoryDataSource>(encodeTestVideo(spec)));
+        return manager.createVideoClip(sources.back().get(), mode, precache);
+    }
+
+    // Shows every picture as it becomes due, returning the colours at the
+    // centre and the display times, until count pictures were seen.
+    std::vector<std::pair<Pixel, float>> play(TheoraVideoClip* clip, int count)
+    {
+        std::vector<std::pair<Pixel, float>> seen;
+        while (static_cast<int>(seen.size()) < count) {
+            TheoraVideoFrame* waiting = waitForReadyFrame(clip);
+            if (!waiting)
+                break;
+            // A picture of the next pass comes after the timer wraps.
+            float delta = waiting->getTimeToDisplay() - clip->getTime();
+            if (delta < 0.0f)
+                delta += clip->getDuration();
+            manager.update(delta);
+            TheoraVideoFrame* frame = clip->getNextFrame();
+            if (!frame)
+                break;
+            seen.emplace_back(pixelAt(frame, clip, clip->getWidth() / 2, clip->getHeight() / 2),
+                              frame->getTimeToDisplay());
+            clip->popFrame();
+        }
+        return seen;
+    }
+
+    RecordingFactory factory;
+    std::vector<std::unique_ptr<MemoryDataSource>> sources;
+    // Declared last: destroyed first, so the workers stop before the sources go.
+    TheoraVideoManager manager{3};
+};
+
+std::vector<std::array<std::uint8_t, 3>> repeated(int count, const std::array<std::uint8_t, 3>& colour)
+{
+    return std::vector<std::array<std::uint8_t, 3>>(static_cast<std::size_t>(count), colour);
+}
+
+const std::vector<std::array<std::uint8_t, 3>> threeColours{yuvRed, yuvGreen, yuvBlue};
+
+TEST_F(TheoraPlayerTest, OpensWithSizeFrameRateAndDuration)
+{
+    TheoraVideoClip* clip = open({.width = 40, .height = 24, .fps = 10, .frames = repeated(6, yuvRed)}, TH_BGRX);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->getWidth(), 40);
+    EXPECT_EQ(clip->getHeight(), 24);
+    EXPECT_EQ(clip->getStride(), 40);
+    EXPECT_FLOAT_EQ(clip->getFps(), 10.0f);
+    EXPECT_EQ(clip->getFrameCount(), 6);
+    EXPECT_FLOAT_EQ(clip->getDuration(), 0.6f);
+    EXPECT_FLOAT_EQ(clip->getTime(), 0.0f);
+    EXPECT_EQ(clip->getAudioInterface(), nullptr);
+    EXPECT_EQ(clip->getPrecachedFrameCount(), 4);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0], "Video memory: 40x24, 6 frames");
+}
+
+TEST_F(TheoraPlayerTest, PowerOfTwoStrideWidensRows)
+{
+    sources.push_back(std::make_unique<MemoryDataSource>(encodeTestVideo({.width = 40, .frames = repeated(1, yuvRed)})));
+    TheoraVideoClip* clip = manager.createVideoClip(sources.back().get(), TH_BGRX, 2, true);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->getStride(), 64);
+    TheoraVideoFrame* frame = waitForReadyFrame(clip);
+    ASSERT_NE(frame, nullptr);
+    expectNear(pixelAt(frame, clip, 39, 31), bgrxOf(yuvRed), 4);
+}
+
+struct ModeCase {
+    TheoraOutputMode mode;
+    Pixel (*expected)(const std::array<std::uint8_t, 3>&);
+};
+
+class TheoraModeTest : public TheoraPlayerTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(TheoraModeTest, DecodesEveryFrameInItsColourAndAtItsTime)
+{
+    TheoraVideoClip* clip = open({.frames = threeColours}, GetParam().mode);
+    ASSERT_NE(clip, nullptr);
+    const auto seen = play(clip, 3);
+    ASSERT_EQ(seen.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        expectNear(seen[i].first, GetParam().expected(threeColours[i]), 4);
+        EXPECT_FLOAT_EQ(seen[i].second, 0.1f * static_cast<float>(i));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TheoraModeTest,
+                         ::testing::Values(ModeCase{TH_BGRX, bgrxOf}, ModeCase{TH_XYUV, xyuvOf}),
+                         [](const auto& info) { return info.param.mode == TH_BGRX ? "BGRX" : "XYUV"; });
+
+TEST_F(TheoraPlayerTest, NoFrameIsDueBeforeItsTimeAndLateFramesAreSkipped)
+{
+    TheoraVideoClip* clip = open({.frames = threeColours}, TH_BGRX);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(waitForReadyFrame(clip), nullptr);
+    TheoraVideoFrame* first = clip->getNextFrame();
+    ASSERT_NE(first, nullptr);
+    clip->popFrame();
+    EXPECT_EQ(clip->getNextFrame(), nullptr);
+    // Wait until the other two are decoded, then jump past both.
+    for (int i = 0; i < 5000 && !clip->isEndOfStream(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    manager.update(0.25f);
+    TheoraVideoFrame* frame = clip->getNextFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getFrameNumber(), 2);
+    expectNear(pixelAt(frame, clip, 0, 0), bgrxOf(yuvBlue), 4);
+}
+
+TEST_F(TheoraPlayerTest, ClipWithoutRestartEndsAndItsTimerStopsAtTheDuration)
+{
+    TheoraVideoClip* clip = open({.frames = threeColours}, TH_BGRX);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(play(clip, 3).size(), 3u);
+    for (int i = 0; i < 5000 && !clip->isEndOfStream(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(clip->isEndOfStream());
+    EXPECT_EQ(clip->getFirstReadyFrame(), nullptr);
+    manager.update(5.0f);
+    EXPECT_FLOAT_EQ(clip->getTime(), clip->getDuration());
+}
+
+TEST_F(TheoraPlayerTest, ClipWithRestartLoopsItsPicturesAndTimer)
+{
+    TheoraVideoClip* clip = open({.frames = threeColours}, TH_XYUV);
+    ASSERT_NE(clip, nullptr);
+    clip->setAutoRestart(true);
+    const auto seen = play(clip, 7);
+    ASSERT_EQ(seen.size(), 7u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        expectNear(seen[i].first, xyuvOf(threeColours[i % 3]), 4);
+        EXPECT_NEAR(seen[i].second, 0.1f * static_cast<float>(i % 3), 1e-5f);
+    }
+    EXPECT_LT(clip->getTime(), clip->getDuration());
+    EXPECT_FALSE(clip->isEndOfStream());
+}
+
+TEST_F(TheoraPlayerTest, RestartTurnedOnAfterTheEndLoopsTheClip)
+{
+    TheoraVideoClip* clip = open({.frames = threeColours}, TH_XYUV, 2);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(play(clip, 2).size(), 2u);
+    for (int i = 0; i < 5000 && !clip->isEndOfStream(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(clip->isEndOfStream());
+    clip->setAutoRestart(true);
+    EXPECT_FALSE(clip->isEndOfStream());
+    const auto seen = play(clip, 4);
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        expectNear(seen[i].first, xyuvOf(threeColours[(i + 2) % 3]), 4);
+}
+
+TEST_F(TheoraPlayerTest, SwitchingToBgrxRewritesPicturesAlreadyDecoded)
+{
+    TheoraVideoClip* clip = open({.frames = threeColours}, TH_XYUV);
+    ASSERT_NE(clip, nullptr);
+    for (int i = 0; i < 5000 && !clip->isEndOfStream(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    clip->setOutputMode(TH_BGRX);
+    EXPECT_EQ(clip->getOutputMode(), TH_BGRX);
+    const auto seen = play(clip, 3);
+    ASSERT_EQ(seen.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        expectNear(seen[i].first, bgrxOf(threeColours[i]), 4);
+}
+
+struct SoundCase {
+    int channels;
+    int rate;
+};
+
+class TheoraSoundTest : public TheoraPlayerTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(TheoraSoundTest, ToneReachesTheAudioInterfaceAsTimeGoesOn)
+{
+    const SoundCase sound = GetParam();
+    TheoraVideoClip* clip =
+        open({.frames = repeated(10, yuvGreen), .channels = sound.channels, .rate = sound.rate}, TH_BGRX, 16);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->getAudioInterface(), nullptr);
+    EXPECT_EQ(factory.channels, sound.channels);
+    EXPECT_EQ(factory.frequency, sound.rate);
+    EXPECT_EQ(clip->getAudioInterface()->getClip(), clip);
+    for (int i = 0; i < 5000 && !clip->isEndOfStream(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    manager.update(0.0f);
+    const std::size_t atStart = factory.samples.size();
+    EXPECT_LT(atStart, static_cast<std::size_t>(sound.rate * sound.channels / 5));
+    manager.update(clip->getDuration());
+    const std::size_t total = factory.samples.size();
+    const std::size_t expected = static_cast<std::size_t>(sound.rate) * sound.channels;
+    EXPECT_GT(total, expected * 9 / 10);
+    EXPECT_LE(total, expected * 11 / 10);
+
+    float peak = 0.0f;
+    for (float sample : factory.samples)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_NEAR(peak, 0.5f, 0.05f);
+    // Channels are interleaved: the tone is the same on both.
+    if (sound.channels == 2) {
+        EXPECT_NEAR(factory.samples[1000], factory.samples[1001], 0.02f);
+    }
+
+    manager.destroyVideoClip(clip);
+    EXPECT_EQ(factory.closes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TheoraSoundTest,
+                         ::testing::Values(SoundCase{1, 22050}, SoundCase{2, 44100}),
+                         [](const auto& info) { return info.param.channels == 1 ? "Mono" : "Stereo"; });
+
+TEST_F(TheoraPlayerTest, ClipWithSoundButNoFactoryIsSilent)
+{
+    manager.setAudioInterfaceFactory(nullptr);
+    TheoraVideoClip* clip = open({.frames = repeated(2, yuvGreen), .channels = 1}, TH_BGRX);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->getAudioInterface(), nullptr);
+    EXPECT_EQ(play(clip, 2).size(), 2u);
+}
+
+TEST_F(TheoraPlayerTest, StreamsWithoutTheoraVideoAreRefusedWithALogLine)
+{
+    for (const std::string& bytes : {std::string(), std::string(5000, 'x'), encodeTestVideo({.frames = repeated(2, yuvRed)}).substr(0, 60)}) {
+        MemoryDataSource source(bytes);
+        logLines.clear();
+        EXPECT_EQ(manager.createVideoClip(&source, TH_BGRX), nullptr);
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_TRUE(logLines[0].starts_with("Video memory cannot be played: ")) << logLines[0];
+    }
+}
+
+TEST_F(TheoraPlayerTest, ClipsAreDestroyedWhileWorkersDecodeThem)
+{
+    TestVideoSpec spec{.width = 64, .height = 64, .fps = 25, .frames = repeated(60, yuvBlue), .channels = 2};
+    for (int round = 0; round < 4; ++round) {
+        std::vector<TheoraVideoClip*> clips;
+        for (int i = 0; i < 4; ++i) {
+            clips.push_back(open(spec, i % 2 ? TH_BGRX : TH_XYUV, 3));
+            ASSERT_NE(clips.back(), nullptr);
+            clips.back()->setAutoRestart(true);
+        }
+        for (int frame = 0; frame < 10; ++frame) {
+            manager.update(0.04f);
+            for (TheoraVideoClip* clip : clips) {
+                if (clip->getNextFrame())
+                    clip->popFrame();
+            }
+        }
+        for (TheoraVideoClip* clip : clips)
+            manager.destroyVideoClip(clip);
+    }
+    EXPECT_EQ(factory.closes, 16);
+}
+
+TEST(TheoraVideoManagerTest, StopsItsWorkersWithClipsLeft)
+{
+    RecordingFactory factory;
+    MemoryDataSource source(encodeTestVideo({.frames = repeated(30, yuvRed), .channels = 1}));
+    {
+        TheoraVideoManager manager(4);
+        manager.setLogFunction([](const std::string&) {});
+        manager.setAudioInterfaceFactory(&factory);
+        EXPECT_EQ(manager.getWorkerCount(), 4);
+        ASSERT_NE(manager.createVideoClip(&source, TH_BGRX, 2), nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(factory.closes, 1);
+}
+
+} // namespace
+} // namespace vorel::test
