@@ -122,6 +122,23 @@ TEST_F(DesktopDX9TextTest, AFullHdViewportRasterisesOneAndAHalfTimesLarger) {
     EXPECT_FLOAT_EQ(text->getHeight(), text->getContentHeight() * 720.0f / 1080.0f);
 }
 
+// A device reset makes the scene's texts dirty; the next frame lays them out
+// at the new viewport's size.
+TEST_F(DesktopDX9TextTest, AResetToFullScreenRasterisesTheScenesTextsLarger) {
+    start();
+    const auto text = makeText("Resize");
+    scene->textBlocks.emplace_back(text.get());
+    dx9->update(0.0f);
+    const float windowedHeight = text->getContentHeight();
+    dx9->setFullscreen(true);
+    dx9->update(0.0f);
+    ASSERT_EQ(dx9->getViewportHeight(), 1080);
+    EXPECT_FALSE(text->dirty);
+    EXPECT_EQ(text->getContentHeight(),
+              static_cast<float>(TextLayout(fontFace, "Resize", 1000.0f, 144).contentHeight()));
+    EXPECT_GT(text->getContentHeight(), windowedHeight);
+}
+
 TEST_F(DesktopDX9TextTest, OnlyColourAndHorizontalAlignmentChangesRasteriseAgain) {
     start();
     const auto text = makeText("Two\nlines", 1000.0f, Align::TOP, Align::CENTER);
