@@ -1,0 +1,45 @@
+#pragma once
+// A text block on Direct3D 9: the text rasterised with the game's font into a
+// texture of its own, at a size that follows the viewport height.
+
+#include "render/DesktopDX9Texture.h"
+#include "render/TextBlock.h"
+
+namespace vorel {
+
+class DesktopDX9Text : public TextBlock {
+public:
+    using TextBlock::TextBlock;
+
+    // The laid-out size in virtual-screen units, rasterised first when
+    // needed; 0 while the block could not be rasterised.
+    float getWidth() override;
+    float getHeight() override;
+    // The texture, rasterised first when there is none or the block is dirty;
+    // null when that failed (the block is not drawn).
+    ITexture* prepareTexture() override;
+
+    // Makes a new texture from the fields and lets the old one go. Without the
+    // font, or when no texture can be made, the block keeps what it had and
+    // stays dirty.
+    void rasterize();
+
+    DesktopDX9Texture* getTexture() const { return texture.get(); }
+    // The laid-out size in back-buffer pixels, margins included.
+    float getContentWidth() const { return contentWidth; }
+    float getContentHeight() const { return contentHeight; }
+    // The texture's allocated size in pixels.
+    float getTextureWidth() const { return textureWidth; }
+    float getTextureHeight() const { return textureHeight; }
+
+private:
+    void rasterizeWhenNeeded();
+
+    RCRef<DesktopDX9Texture> texture;
+    float contentWidth = 0.0f;
+    float contentHeight = 0.0f;
+    float textureWidth = 0.0f;
+    float textureHeight = 0.0f;
+};
+
+} // namespace vorel

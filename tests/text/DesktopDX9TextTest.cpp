@@ -1,0 +1,263 @@
+#include "render/DesktopDX9Text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+#include <gmock/gmock.h>
+
+#include "platform/d3d9/BackBuffer.h"
+#include "render/TextLayout.h"
+#include "tests/text/TextRendererFixture.h"
+
+namespace vorel {
+namespace {
+
+using testing::ElementsAre;
+
+using DesktopDX9TextTest = test::TextRendererFixture;
+
+TEST_F(DesktopDX9TextTest, TheFactoryMakesADirtyWhiteBlockWithoutATexture) {
+    start();
+    const RCRef<DesktopDX9Text> text(static_cast<DesktopDX9Text*>(
+        factory.createText("Hello", 12.0f, 34.0f, 400.0f, Align::BOTTOM, Align::RIGHT)));
+    EXPECT_EQ(text->getRefCount(), 1);
+    EXPECT_TRUE(text->dirty);
+    EXPECT_EQ(text->text, "Hello");
+    EXPECT_EQ(text->x, 12.0f);
+    EXPECT_EQ(text->y, 34.0f);
+    EXPECT_EQ(text->maxWidth, 400.0f);
+    EXPECT_EQ(text->verticalAlignment, Align::BOTTOM);
+    EXPECT_EQ(text->horizontalAlignment, Align::RIGHT);
+    EXPECT_EQ(text->red, 1.0f);
+    EXPECT_EQ(text->green, 1.0f);
+    EXPECT_EQ(text->blue, 1.0f);
+    EXPECT_EQ(text->alpha, 1.0f);
+    EXPECT_TRUE(text->visible);
+    EXPECT_EQ(text->getTexture(), nullptr);
+}
+
+// The getters rasterise once; the texture holds the laid-out picture at its
+// top left and is named after the text.
+TEST_F(DesktopDX9TextTest, MeasuringRasterisesOnceAtTheViewportsSize) {
+    start();
+    const auto text = makeText("Hello\nWorld");
+    const float width = text->getWidth();
+    DesktopDX9Texture* texture = text->getTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(text->dirty);
+    const TextLayout layout(fontFace, "Hello\nWorld", 1000.0f, 96);
+    EXPECT_EQ(text->getContentWidth(), static_cast<float>(layout.contentWidth()));
+    EXPECT_EQ(text->getContentHeight(), static_cast<float>(layout.contentHeight()));
+    EXPECT_FLOAT_EQ(width, text->getContentWidth());
+    EXPECT_FLOAT_EQ(text->getHeight(), text->getContentHeight());
+    EXPECT_EQ(text->getTexture(), texture);
+    EXPECT_EQ(text->prepareTexture(), texture);
+
+    EXPECT_EQ(texture->name, "Hello\nWorld");
+    EXPECT_TRUE(texture->hasAlpha);
+    EXPECT_EQ(texture->imageWidth, layout.contentWidth());
+    EXPECT_EQ(texture->imageHeight, layout.contentHeight());
+    EXPECT_EQ(static_cast<float>(texture->textureWidth), text->getTextureWidth());
+    EXPECT_EQ(static_cast<float>(texture->textureHeight), text->getTextureHeight());
+    if (dx9->nonPowerOfTwo) {
+        EXPECT_EQ(texture->textureWidth, texture->imageWidth);
+        EXPECT_EQ(texture->textureHeight, texture->imageHeight);
+    }
+    EXPECT_NE(texture->getD3DTexture(), nullptr);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(DesktopDX9TextTest, WithoutNonPowerOfTwoTexturesTheSizesAreRoundedUp) {
+    start();
+    dx9->nonPowerOfTwo = false;
+    const auto text = makeText("Hi");
+    ASSERT_NE(text->prepareTexture(), nullptr);
+    const DesktopDX9Texture& texture = *text->getTexture();
+    EXPECT_EQ(texture.textureWidth, static_cast<int>(std::bit_ceil(static_cast<unsigned>(texture.imageWidth))));
+    EXPECT_EQ(texture.textureHeight, static_cast<int>(std::bit_ceil(static_cast<unsigned>(texture.imageHeight))));
+    EXPECT_GT(texture.textureWidth, texture.imageWidth);
+    for (int y = 0; y < texture.textureHeight; ++y)
+        for (int x = texture.imageWidth - 6; x < texture.textureWidth; ++x)
+            EXPECT_THAT(texel(*text, x, y), ElementsAre(0, 0, 0, 0)) << x << "," << y;
+}
+
+// Red shows as red: the texture is A8R8G8B8, blue in byte 0, red in byte 2.
+TEST_F(DesktopDX9TextTest, TheTextureHoldsTheGlyphsPremultipliedInTheTextColour) {
+    start();
+    const auto text = makeText("I");
+    text->setRed(1.0f);
+    text->setGreen(0.0f);
+    text->setBlue(0.2f);
+    ASSERT_NE(text->prepareTexture(), nullptr);
+    int full = 0, rim = 0;
+    const DesktopDX9Texture& texture = *text->getTexture();
+    for (int y = 0; y < texture.imageHeight; ++y)
+        for (int x = 0; x < texture.imageWidth; ++x) {
+            const auto [b, g, r, a] = texel(*text, x, y);
+            EXPECT_EQ(g, 0);
+            EXPECT_LE(r, a);
+            if (r == 255) {
+                ++full;
+                EXPECT_EQ(b, 51);
+            } else if (r == 0 && a > 0) {
+                ++rim;
+            }
+        }
+    EXPECT_GT(full, 50);
+    EXPECT_GT(rim, 20);
+}
+
+// Sizes follow the viewport: 96 dpi on 720 rows, 144 on 1080; the width in
+// virtual units divides by the viewport's width.
+TEST_F(DesktopDX9TextTest, AFullHdViewportRasterisesOneAndAHalfTimesLarger) {
+    start(false);
+    ASSERT_EQ(dx9->getViewportHeight(), 1080);
+    const auto text = makeText("Some words to wrap", 150.0f);
+    const float width = text->getWidth();
+    const TextLayout layout(fontFace, "Some words to wrap", 150.0f, 144);
+    EXPECT_EQ(text->getContentWidth(), static_cast<float>(layout.contentWidth()));
+    EXPECT_EQ(text->getContentHeight(), static_cast<float>(layout.contentHeight()));
+    EXPECT_FLOAT_EQ(width, text->getContentWidth() * 1280.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(text->getHeight(), text->getContentHeight() * 720.0f / 1080.0f);
+}
+
+// A device reset makes the scene's texts dirty; the next frame lays them out
+// at the new viewport's size.
+TEST_F(DesktopDX9TextTest, AResetToFullScreenRasterisesTheScenesTextsLarger) {
+    start();
+    const auto text = makeText("Resize");
+    scene->textBlocks.emplace_back(text.get());
+    dx9->update(0.0f);
+    const float windowedHeight = text->getContentHeight();
+    dx9->setFullscreen(true);
+    dx9->update(0.0f);
+    ASSERT_EQ(dx9->getViewportHeight(), 1080);
+    EXPECT_FALSE(text->dirty);
+    EXPECT_EQ(text->getContentHeight(),
+              static_cast<float>(TextLayout(fontFace, "Resize", 1000.0f, 144).contentHeight()));
+    EXPECT_GT(text->getContentHeight(), windowedHeight);
+}
+
+TEST_F(DesktopDX9TextTest, OnlyColourAndHorizontalAlignmentChangesRasteriseAgain) {
+    start();
+    const auto text = makeText("Two\nlines", 1000.0f, Align::TOP, Align::CENTER);
+    ASSERT_NE(text->prepareTexture(), nullptr);
+    const struct {
+        const char* change;
+        void (*apply)(DesktopDX9Text&);
+        bool dirty;
+    } cases[] = {
+        {"red within 0.001", [](DesktopDX9Text& t) { t.setRed(1.0005f); }, false},
+        {"blue within 0.001", [](DesktopDX9Text& t) { t.setBlue(0.9992f); }, false},
+        {"position, alpha, visibility, vertical alignment",
+         [](DesktopDX9Text& t) {
+             t.x = 5.0f;
+             t.y = 6.0f;
+             t.alpha = 0.5f;
+             t.visible = false;
+             t.verticalAlignment = Align::CENTER;
+         },
+         false},
+        {"red", [](DesktopDX9Text& t) { t.setRed(0.5f); }, true},
+        {"green", [](DesktopDX9Text& t) { t.setGreen(0.0f); }, true},
+        {"same horizontal alignment", [](DesktopDX9Text& t) { t.setHorizontalAlignment(Align::CENTER); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const DesktopDX9Texture* before = text->getTexture();
+        c.apply(*text);
+        EXPECT_EQ(text->dirty, c.dirty);
+        text->prepareTexture();
+        EXPECT_EQ(text->getTexture() != before, c.dirty);
+        EXPECT_FALSE(text->dirty);
+    }
+    EXPECT_EQ(text->red, 0.5f);
+    EXPECT_EQ(text->green, 0.0f);
+}
+
+// The shorter line starts further right when centred; switching to LEFT
+// moves it to the margin.
+TEST_F(DesktopDX9TextTest, SwitchingToLeftAlignmentRedrawsTheLines) {
+    start();
+    const auto text = makeText("i\nWWWWWW", 1000.0f, Align::TOP, Align::CENTER);
+    auto firstColumnOfFirstLine = [&] {
+        const DesktopDX9Texture& texture = *text->getTexture();
+        const int firstLineRows = texture.imageHeight / 2;
+        for (int x = 0; x < texture.imageWidth; ++x)
+            for (int y = 0; y < firstLineRows; ++y)
+                if (texel(*text, x, y)[0] != 0)
+                    return x;
+        return -1;
+    };
+    ASSERT_NE(text->prepareTexture(), nullptr);
+    const int centred = firstColumnOfFirstLine();
+    text->setHorizontalAlignment(Align::LEFT);
+    ASSERT_NE(text->prepareTexture(), nullptr);
+    const int left = firstColumnOfFirstLine();
+    EXPECT_GE(left, 8);
+    EXPECT_LT(left, 16);
+    EXPECT_GT(centred, left + 50);
+}
+
+// Without the font nothing is rasterised, measured or drawn, and the failure
+// is logged once.
+TEST_F(DesktopDX9TextTest, WithoutTheFontBlocksStayEmptyAndDirty) {
+    useArchive({});
+    start();
+    const auto text = makeText("Lost");
+    EXPECT_EQ(text->getWidth(), 0.0f);
+    EXPECT_EQ(text->getHeight(), 0.0f);
+    EXPECT_EQ(text->prepareTexture(), nullptr);
+    EXPECT_TRUE(text->dirty);
+    scene->textBlocks.emplace_back(text.get());
+    dx9->update(0.0f);
+    dx9->update(0.0f);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Could not open fonts/baramond"), 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Could not load font fonts/baramond."), 1);
+    EXPECT_TRUE(text->dirty);
+}
+
+// The frame draws the block's texture at its anchor, centred, clamped into
+// the viewport.
+TEST_F(DesktopDX9TextTest, TheFrameDrawsTheTextAtItsAnchor) {
+    start();
+    const auto text = makeText("MMMM", 1000.0f, Align::CENTER, Align::CENTER);
+    text->x = 640.0f;
+    text->y = 360.0f;
+    text->setGreen(0.0f);
+    text->setBlue(0.0f);
+    scene->textBlocks.emplace_back(text.get());
+    dx9->update(0.0f);
+    ASSERT_NE(text->getTexture(), nullptr);
+    const auto pixels = d3d9::readBackBuffer(dx9->device);
+    const int halfWidth = static_cast<int>(text->getContentWidth()) / 2;
+    const int halfHeight = static_cast<int>(text->getContentHeight()) / 2;
+    int red = 0;
+    for (int y = 0; y < static_cast<int>(pixels.height); ++y)
+        for (int x = 0; x < static_cast<int>(pixels.width); ++x) {
+            const D3DCOLOR colour = pixels.at(static_cast<UINT>(x), static_cast<UINT>(y));
+            const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+            if (r > 200 && g < 30 && b < 30) {
+                ++red;
+                EXPECT_LE(std::abs(x - 640), halfWidth) << x << "," << y;
+                EXPECT_LE(std::abs(y - 360), halfHeight) << x << "," << y;
+            }
+        }
+    EXPECT_GT(red, 100);
+}
+
+TEST_F(DesktopDX9TextTest, ShutDownReleasesTheFont) {
+    start();
+    const auto text = makeText("Bye");
+    ASSERT_NE(text->prepareTexture(), nullptr);
+    ASSERT_NE(fontFace, nullptr);
+    dx9->shutdown();
+    started = false;
+    EXPECT_EQ(fontFace, nullptr);
+    EXPECT_EQ(fontLibrary, nullptr);
+    EXPECT_EQ(text->getTexture()->getD3DTexture(), nullptr);
+}
+
+} // namespace
+} // namespace vorel

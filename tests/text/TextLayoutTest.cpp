@@ -1,0 +1,143 @@
+#include "render/TextLayout.h"
+
+#include <cmath>
+
+#include <gmock/gmock.h>
+
+#include "tests/text/FontArchive.h"
+
+namespace vorel {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(TextLinesTest, SplitsAtEveryNewline) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {""}},
+        {"AB", {"AB"}},
+        {"A\n\nB", {"A", "", "B"}},
+        {"AB\n", {"AB", ""}},
+        {"\n", {"", ""}},
+        {"\nA b\n", {"", "A b", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextLayout::splitLines(c.text), c.lines) << c.text;
+}
+
+TEST(TextDpiTest, FollowsTheViewportHeight) {
+    EXPECT_EQ(TextLayout::dpiFor(720, 720), 96);
+    EXPECT_EQ(TextLayout::dpiFor(1080, 720), 144);
+    EXPECT_EQ(TextLayout::dpiFor(576, 720), 77);
+    EXPECT_EQ(TextLayout::dpiFor(768, 720), 102);
+}
+
+class TextLayoutTest : public test::FontArchive {
+protected:
+    void SetUp() override {
+        FontArchive::SetUp();
+        ASSERT_TRUE(loadFont());
+        face = fontFace;
+    }
+
+    // The hinted advances of text's glyphs at dpi, in 26.6.
+    FT_Pos advance(const std::string& text, int dpi) {
+        FT_Set_Char_Size(face, 2048, 0, static_cast<FT_UInt>(dpi), 0);
+        FT_Set_Transform(face, nullptr, nullptr);
+        FT_Pos sum = 0;
+        for (const char byte : text) {
+            EXPECT_EQ(FT_Load_Char(face, static_cast<unsigned char>(byte), FT_LOAD_DEFAULT), 0);
+            sum += face->glyph->advance.x;
+        }
+        return sum;
+    }
+    // The maximum width in virtual-screen units at which text just fits.
+    float fitting(const std::string& text, int dpi) {
+        return (static_cast<float>(advance(text, dpi)) + 1.0f) / (static_cast<float>(dpi) / 96.0f * 64.0f);
+    }
+
+    FT_Face face = nullptr;
+};
+
+TEST_F(TextLayoutTest, AnEmptyTextIsOneEmptyLineOfTheFontsHeight) {
+    const TextLayout layout(face, "", 400, 96);
+    EXPECT_THAT(layout.lines, ElementsAre(""));
+    EXPECT_THAT(layout.widths, ElementsAre(0));
+    EXPECT_EQ(layout.contentWidth(), 16);
+    const auto expectedHeight = static_cast<float>(face->bbox.yMax - face->bbox.yMin);
+    EXPECT_FLOAT_EQ(layout.height, expectedHeight);
+    EXPECT_EQ(layout.contentHeight(), static_cast<int>(std::ceil(expectedHeight)) / 64 + 16);
+}
+
+TEST_F(TextLayoutTest, MeasuresEveryLineAndTheWidest) {
+    const TextLayout layout(face, "Hello\n\nWorld wide", 1000, 96);
+    ASSERT_THAT(layout.lines, ElementsAre("Hello", "", "World wide"));
+    EXPECT_THAT(layout.widths, ElementsAre(advance("Hello", 96), 0, advance("World wide", 96)));
+    EXPECT_EQ(layout.widest, advance("World wide", 96));
+    EXPECT_EQ(layout.contentWidth(), advance("World wide", 96) / 64 + 16);
+    const float height = static_cast<float>(face->bbox.yMax + 2 * face->height - face->bbox.yMin);
+    EXPECT_FLOAT_EQ(layout.height, height);
+    EXPECT_EQ(layout.contentHeight(), static_cast<int>(std::ceil(height)) / 64 + 16);
+}
+
+TEST_F(TextLayoutTest, SizesScaleWithTheDpi) {
+    const TextLayout layout(face, "Size", 1000, 144);
+    EXPECT_FLOAT_EQ(layout.scale, 1.5f);
+    EXPECT_EQ(layout.widest, advance("Size", 144));
+    EXPECT_GT(advance("Size", 144), advance("Size", 96));
+    EXPECT_FLOAT_EQ(layout.height, static_cast<float>(face->bbox.yMax - face->bbox.yMin) * 1.5f);
+}
+
+// The maximum width is in virtual-screen units: at 144 dpi a line may be 1.5
+// times as many pixels wide as at 96.
+TEST_F(TextLayoutTest, WrapsAtTheLastSpaceBeforeTheOverflow) {
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const float maxWidth = fitting("one two ", dpi);
+        const TextLayout layout(face, "one two six", maxWidth, dpi);
+        EXPECT_THAT(layout.lines, ElementsAre("one two", "six"));
+        EXPECT_EQ(layout.widths[0], advance("one two ", dpi));
+        EXPECT_EQ(layout.widths[1], advance("six", dpi));
+        EXPECT_LE(static_cast<float>(layout.widths[0]), maxWidth * static_cast<float>(dpi) / 96.0f * 64.0f);
+
+        const TextLayout unwrapped(face, "one two", maxWidth, dpi);
+        EXPECT_THAT(unwrapped.lines, ElementsAre("one two"));
+    }
+}
+
+TEST_F(TextLayoutTest, OnlyTheBreakingSpaceGoes) {
+    const TextLayout layout(face, "aa  bb", fitting("aa  ", 96), 96);
+    EXPECT_THAT(layout.lines, ElementsAre("aa ", "bb"));
+    EXPECT_EQ(layout.widths[0], advance("aa  ", 96));
+}
+
+TEST_F(TextLayoutTest, WrappedTailsWrapAgainAndKeepTheirNewlines) {
+    const TextLayout layout(face, "ab ab ab ab\nab", fitting("ab ab ", 96), 96);
+    EXPECT_THAT(layout.lines, ElementsAre("ab ab", "ab ab", "ab"));
+    const float height = static_cast<float>(face->bbox.yMax + 2 * face->height - face->bbox.yMin);
+    EXPECT_FLOAT_EQ(layout.height, height);
+}
+
+// A word wider than the line is broken where it overflows; a line keeps at
+// least its first byte.
+TEST_F(TextLayoutTest, AWordWithoutASpaceIsBrokenAtTheOverflow) {
+    const TextLayout word(face, "aaaaaa bb", fitting("aaa", 96), 96);
+    EXPECT_THAT(word.lines, ElementsAre("aaa", "aaa", "bb"));
+    EXPECT_EQ(word.widths[0], advance("aaa", 96));
+
+    const TextLayout narrow(face, "WiW", 0, 96);
+    EXPECT_THAT(narrow.lines, ElementsAre("W", "i", "W"));
+    EXPECT_EQ(narrow.widest, advance("W", 96));
+}
+
+// Bytes above 0x7F are widened as negative codes and show the missing glyph.
+TEST_F(TextLayoutTest, HighBytesMeasureAsTheMissingGlyph) {
+    const TextLayout layout(face, "\xE9\xFF", 1000, 96);
+    ASSERT_EQ(FT_Load_Glyph(face, 0, FT_LOAD_DEFAULT), 0);
+    EXPECT_EQ(layout.widest, 2 * face->glyph->advance.x);
+}
+
+} // namespace
+} // namespace vorel

@@ -1,0 +1,157 @@
+#include "render/TextRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include <gmock/gmock.h>
+
+#include "tests/text/FontArchive.h"
+
+namespace vorel {
+namespace {
+
+TEST(ColourByteTest, RoundsAndKeepsTheLowBits) {
+    const struct {
+        float value;
+        int byte;
+    } cases[] = {
+        {1.0f, 255}, {0.0f, 0}, {0.5f, 128}, {0.2f, 51}, {2.0f, 254}, {-1.0f / 255.0f, 255},
+        {1e20f, 0}, {-1e20f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(colourByte(c.value), c.byte) << c.value;
+}
+
+// A laid-out text drawn into a buffer with padded rows.
+class TextRasterizerTest : public test::FontArchive {
+protected:
+    void SetUp() override {
+        FontArchive::SetUp();
+        ASSERT_TRUE(loadFont());
+    }
+
+    void draw(const std::string& text, Align alignment, std::uint8_t red = 255, std::uint8_t green = 255,
+              std::uint8_t blue = 255) {
+        layout.emplace(fontFace, text, 1000, 96);
+        target.width = layout->contentWidth();
+        target.height = layout->contentHeight();
+        target.pitch = target.width * 4 + 12;
+        pixels.assign(static_cast<std::size_t>(target.pitch * target.height), 0);
+        target.bits = pixels.data();
+        TextRasterizer(fontFace, *layout, target).draw(alignment, red, green, blue);
+    }
+    const std::uint8_t* at(int row, int column) const {
+        return pixels.data() + row * target.pitch + column * 4;
+    }
+    // The first column in rows [top, bottom) that the glyphs cover (blue byte
+    // set), -1 when none.
+    int firstCoveredColumn(int top, int bottom) const {
+        for (int c = 0; c < target.width; ++c)
+            for (int r = top; r < bottom; ++r)
+                if (at(r, c)[0] != 0)
+                    return c;
+        return -1;
+    }
+    // The row of the first line's baseline.
+    int firstBaselineRow() const {
+        const float scale = layout->scale;
+        const int penY = static_cast<int>(
+            std::floor(layout->height - static_cast<float>(fontFace->bbox.yMax) * scale + 512.5f));
+        return target.height - penY / 64;
+    }
+
+    std::optional<TextLayout> layout;
+    PixelTarget target;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(TextRasterizerTest, AnEmptyTextStaysTransparent) {
+    draw("", Align::LEFT);
+    EXPECT_EQ(target.width, 16);
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t byte) { return byte == 0; }));
+}
+
+// Blue goes to byte 0, green to 1, red to 2, premultiplied by the coverage;
+// the padding past each row is never written.
+TEST_F(TextRasterizerTest, ColoursGlyphsInTheTexturesByteOrder) {
+    draw("H", Align::LEFT, 100, 0, 255);
+    int opaque = 0, partial = 0;
+    for (int r = 0; r < target.height; ++r) {
+        for (int c = 0; c < target.width; ++c) {
+            const std::uint8_t* p = at(r, c);
+            EXPECT_EQ(p[1], 0);
+            EXPECT_GE(p[3], p[0]);
+            if (p[0] == 255) {
+                ++opaque;
+                EXPECT_EQ(p[2], 100);
+                EXPECT_EQ(p[3], 255);
+            } else if (p[0] > 0) {
+                ++partial;
+                EXPECT_LE(p[2], 100);
+            }
+        }
+        for (int padding = target.width * 4; padding < target.pitch; ++padding)
+            EXPECT_EQ(pixels[static_cast<std::size_t>(r * target.pitch + padding)], 0);
+    }
+    EXPECT_GT(opaque, 50);
+    EXPECT_GT(partial, 0);
+}
+
+// The rim adds alpha without colour up to two pixels from every glyph pixel
+// and keeps most of the 8-pixel margin clear.
+TEST_F(TextRasterizerTest, GlyphsGetADarkRimOfTwoPixels) {
+    draw("l", Align::LEFT);
+    const int left = firstCoveredColumn(0, target.height);
+    ASSERT_GT(left, 2);
+    int rimRows = 0;
+    for (int r = 0; r < target.height; ++r) {
+        EXPECT_EQ(at(r, left - 3)[3], 0) << r;
+        if (at(r, left - 2)[3] > 0) {
+            ++rimRows;
+            EXPECT_EQ(at(r, left - 2)[0], 0);
+        }
+    }
+    EXPECT_GT(rimRows, 20);
+    for (int c = 0; c < target.width; ++c)
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(at(r, c)[3], 0) << r << "," << c;
+}
+
+TEST_F(TextRasterizerTest, AlignsLinesWithinTheWidest) {
+    const struct {
+        Align alignment;
+        float shiftPerSpare; // of the shorter line, per pixel of spare width
+    } cases[] = {{Align::LEFT, 0.0f}, {Align::TOP, 0.0f}, {Align::CENTER, 0.5f}, {Align::RIGHT, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        draw("l\nllllll", c.alignment);
+        const int baseline = firstBaselineRow();
+        const int shortLine = firstCoveredColumn(0, baseline);
+        const int longLine = firstCoveredColumn(baseline + 1, target.height);
+        const float spare = static_cast<float>(layout->widths[1] - layout->widths[0]) / 64.0f;
+        EXPECT_NEAR(static_cast<float>(shortLine - longLine), c.shiftPerSpare * spare, 1.0f);
+    }
+}
+
+TEST_F(TextRasterizerTest, LinesFollowEachOtherByTheLineHeight) {
+    draw("l\nl", Align::LEFT);
+    const int baseline = firstBaselineRow();
+    auto lastCoveredRow = [&](int top, int bottom) {
+        int last = -1;
+        for (int r = top; r < bottom; ++r)
+            for (int c = 0; c < target.width; ++c)
+                if (at(r, c)[0] != 0)
+                    last = r;
+        return last;
+    };
+    const int first = lastCoveredRow(0, baseline + 1);
+    const int second = lastCoveredRow(baseline + 1, target.height);
+    const auto step = static_cast<int>(std::floor(static_cast<float>(fontFace->height) * layout->scale + 0.5f)) / 64;
+    EXPECT_NEAR(second - first, step, 1);
+    EXPECT_NEAR(first, baseline - 1, 1);
+}
+
+} // namespace
+} // namespace vorel
