@@ -10,6 +10,7 @@
 #include "game/ScriptCallback.h"
 #include "platform/win32/Windows.h"
 #include "render/DesktopDX9Renderer.h"
+#include "render/DesktopTextFactory.h"
 #include "scene/Pathfinder.h"
 #include "scene/Scene.h"
 #include "scene/SceneModule.h"
@@ -27,6 +28,7 @@ using namespace vorel;
     ITimer* timer = new DesktopTimer();
     auto* log = new DesktopLog();
     logger = log;
+    textFactory = new DesktopTextFactory();
     core = new Core(timer);
     auto* files = new DesktopVorFileSystem("data.vor", "Quillmoor\\Morvanquilette1");
 
@@ -36,6 +38,7 @@ using namespace vorel;
         delete timer;
         delete core;
         delete pathfinder;
+        delete textFactory;
         delete files;
         delete log;
         std::exit(0);
@@ -70,6 +73,7 @@ using namespace vorel;
     delete timer;
     delete core;
     delete pathfinder;
+    delete textFactory;
     delete scenes;
     delete files;
     delete sound;

@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -56,6 +59,25 @@ std::string logValue(const std::string& log, const std::string& prefix)
         return {};
     const std::size_t end = log.find('\n', start);
     return log.substr(start + prefix.size(), end - start - prefix.size());
+}
+
+// Whether condition holds within the bound, tried every 50 ms.
+bool eventually(const std::function<bool()>& condition, int seconds = 240)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// Whether the window shows a picture rather than one flat colour.
+bool showsAPicture(XDisplay& display, unsigned long window)
+{
+    XDisplay::Picture picture = display.capture(window);
+    return std::set<std::uint32_t>(picture.pixels.begin(), picture.pixels.end()).size() > 100;
 }
 
 TEST(Game, PlaysAScenarioThatWalksSavesPlaysASoundAndExits)
@@ -101,13 +123,29 @@ TEST(Game, ShowsTheRoomInItsWindowAndStopsOnACloseRequest)
     XDisplay display(server.name());
     const unsigned long window = display.findWindow(title, game.id());
     ASSERT_NE(window, 0u);
-    XDisplay::Picture picture = display.capture(window);
-    ASSERT_GT(picture.width, 0);
-    std::set<std::uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
-    EXPECT_GT(colours.size(), 100u) << "the garden is not on the screen";
+    EXPECT_TRUE(eventually([&] { return showsAPicture(display, window); })) << "the garden is not on the screen";
 
     display.requestClose(window);
     EXPECT_EQ(game.wait(), 0) << game.log();
+}
+
+TEST(Game, RunsTheSampleGameUntilItsWindowIsClosed)
+{
+    XServer server;
+    GameProcess game(SAMPLE_ARCHIVE);
+    game.setEnvironment("DISPLAY", server.name());
+    game.start();
+    XDisplay display(server.name());
+    unsigned long window = 0;
+    ASSERT_TRUE(eventually([&] { return (window = display.findWindow(title, game.id())) != 0; })) << game.log();
+    ASSERT_TRUE(eventually([&] { return showsAPicture(display, window); })) << game.log();
+
+    display.requestClose(window);
+    EXPECT_EQ(game.wait(), 0) << game.log();
+    const std::string log = game.log();
+    EXPECT_EQ(log.rfind("Data directory: ", 0), 0u) << log;
+    EXPECT_NE(log.find("Created D3D device 1920x1080 "), std::string::npos) << log;
+    EXPECT_EQ(readState(game.saveFolder() / "settings.cfg").getString("language"), "en");
 }
 
 struct FailedStart {
