@@ -1,6 +1,6 @@
 // The permanent script: texts in the chosen language, the cursor, captions,
-// the inventory bar and the keys that work in every room. Room scripts reach
-// its helpers through imports from "Main".
+// the intro video, the inventory bar and the keys that work in every room.
+// Room scripts reach its helpers through imports from "Main".
 
 const int KEY_ESCAPE = 257;
 const int KEY_F5 = 262;
@@ -14,6 +14,7 @@ const float SLOT_WIDTH = 72;
 StaticSprite@ cursor;
 Text@ caption;
 float captionTime = 0;
+Video@ intro;
 array<StaticSprite@> inventoryIcons;
 
 void main()
@@ -96,8 +97,25 @@ void sayText(const string &in text)
     captionTime = 4;
 }
 
+// Plays the intro video over the room, once per game.
+void playIntro()
+{
+    if (getBool("introSeen"))
+        return;
+    setBool("introSeen", true);
+    @intro = Video("videos/intro", false);
+    intro.width = 1280;
+    intro.height = 720;
+    intro.z = 2000;
+    addVideo(intro);
+}
+
 void update(float tpf)
 {
+    if (intro !is null && intro.done) {
+        intro.removeFromParent();
+        @intro = null;
+    }
     if (caption is null)
         return;
     captionTime -= tpf;

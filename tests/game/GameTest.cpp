@@ -156,6 +156,11 @@ struct FailedStart {
     bool windowCreated;
 };
 
+void PrintTo(const FailedStart& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class GameFailedStart : public testing::TestWithParam<FailedStart> {};
 
 TEST_P(GameFailedStart, RunsNoFrameAndExitsWithZero)

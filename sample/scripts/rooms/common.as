@@ -6,6 +6,7 @@ import void enterRoom() from "Main";
 import void showInventory() from "Main";
 import void selectItem(const string &in) from "Main";
 import void say(const string &in) from "Main";
+import void playIntro() from "Main";
 
 const float WALK_SPEED = 240;
 const float PATH_EPSILON = 4;

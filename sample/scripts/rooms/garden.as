@@ -17,6 +17,7 @@ void onLoad()
     playMusic("music/theme", 0.6, 1.5, true);
     precacheRoom("rooms/hall");
     p(flutter);
+    playIntro();
     if (!getBool("welcomed")) {
         setBool("welcomed", true);
         say("WELCOME");
