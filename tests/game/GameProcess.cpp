@@ -37,6 +37,7 @@ GameProcess::GameProcess(const std::string& archive) : folder(makeFolder())
         fs::copy_file(archive, folder / "game" / "data.vor");
     environment["HOME"] = (folder / "home").string();
     environment["XDG_DATA_HOME"] = (folder / "home" / "data").string();
+    environment["DISPLAY"] = server.name();
     environment["SDL_VIDEODRIVER"] = "x11";
     environment["ALSOFT_DRIVERS"] = "null";
 }

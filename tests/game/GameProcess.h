@@ -1,7 +1,9 @@
 #pragma once
 // Runs the game executable from a folder of its own, beside the archive under
-// test, with a private home and data folder, and waits for it within
-// generous bounds.
+// test, with a private home and data folder on an X server of its own, and
+// waits for it within generous bounds.
+
+#include "tests/game/XServer.h"
 
 #include <filesystem>
 #include <map>
@@ -32,6 +34,8 @@ public:
     // The whole file; empty when there is none.
     static std::string read(const std::filesystem::path& path);
 
+    // Stopped after the game (members end in reverse order).
+    const XServer server;
     const std::filesystem::path folder;
 
 private:

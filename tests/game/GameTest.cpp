@@ -1,12 +1,11 @@
 // The game executable end to end: archives of scenario scripts over the sample
-// game's assets drive it under the X server, with OpenAL Soft's null or
+// game's assets drive it on a private X server, with OpenAL Soft's null or
 // wave-file backend and a private data folder.
 
 #include "data/State.h"
 #include "data/StateFile.h"
 #include "tests/game/GameProcess.h"
 #include "tests/game/XDisplay.h"
-#include "tests/game/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +113,11 @@ TEST(Game, PlaysAScenarioThatWalksSavesPlaysASoundAndExits)
 
 TEST(Game, ShowsTheRoomInItsWindowAndStopsOnACloseRequest)
 {
-    XServer server;
     GameProcess game(archive("idle"));
-    game.setEnvironment("DISPLAY", server.name());
     game.start();
     ASSERT_TRUE(game.waitForLog("ready\n")) << game.log();
 
-    XDisplay display(server.name());
+    XDisplay display(game.server.name());
     const unsigned long window = display.findWindow(title, game.id());
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(eventually([&] { return showsAPicture(display, window); })) << "the garden is not on the screen";
@@ -131,11 +128,9 @@ TEST(Game, ShowsTheRoomInItsWindowAndStopsOnACloseRequest)
 
 TEST(Game, RunsTheSampleGameUntilItsWindowIsClosed)
 {
-    XServer server;
     GameProcess game(SAMPLE_ARCHIVE);
-    game.setEnvironment("DISPLAY", server.name());
     game.start();
-    XDisplay display(server.name());
+    XDisplay display(game.server.name());
     unsigned long window = 0;
     ASSERT_TRUE(eventually([&] { return (window = display.findWindow(title, game.id())) != 0; })) << game.log();
     ASSERT_TRUE(eventually([&] { return showsAPicture(display, window); })) << game.log();
