@@ -46,8 +46,8 @@ using namespace vorel;
 
     auto* scenes = new SceneModule();
     auto* screen = new DesktopDX9Renderer(instance, showCommand);
-    screen->title = "Morvanquilette: Chapter One";
     renderer = screen;
+    screen->title = "Morvanquilette: Chapter One";
     auto* sound = new DesktopOpenALSoundSystem();
     soundSystem = sound;
     scriptModule = new ScriptModule(core);
