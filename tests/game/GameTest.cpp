@@ -7,6 +7,7 @@
 #include "tests/game/GameProcess.h"
 #include "tests/game/XDisplay.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -123,6 +124,28 @@ TEST(Game, ShowsTheRoomInItsWindowAndStopsOnACloseRequest)
     EXPECT_TRUE(eventually([&] { return showsAPicture(display, window); })) << "the garden is not on the screen";
 
     display.requestClose(window);
+    EXPECT_EQ(game.wait(), 0) << game.log();
+}
+
+TEST(Game, TheSampleGameSavesOnF5SwitchesLanguageOnLAndQuitsOnEscape)
+{
+    GameProcess game(SAMPLE_ARCHIVE);
+    game.start();
+    XDisplay display(game.server.name());
+    unsigned long window = 0;
+    ASSERT_TRUE(eventually([&] { return (window = display.findWindow(title, game.id())) != 0; })) << game.log();
+    ASSERT_TRUE(eventually([&] { return showsAPicture(display, window); })) << game.log();
+
+    const fs::path save = game.saveFolder() / "quicksave.sav";
+    ASSERT_TRUE(eventually([&] {
+        display.pressKey(window, XK_F5);
+        return fs::exists(save);
+    })) << game.log();
+    EXPECT_EQ(readState(save).getString("room"), "scripts/rooms/garden");
+    display.pressKey(window, XK_l);
+    EXPECT_TRUE(eventually(
+        [&] { return readState(game.saveFolder() / "settings.cfg").getString("language") == "de"; }));
+    display.pressKey(window, XK_Escape);
     EXPECT_EQ(game.wait(), 0) << game.log();
 }
 

@@ -90,3 +90,19 @@ void XDisplay::requestClose(unsigned long window)
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
 }
+
+void XDisplay::pressKey(unsigned long window, unsigned long keySymbol)
+{
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode(display, keySymbol);
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XFlush(display);
+}

@@ -27,6 +27,9 @@ public:
     };
     Picture capture(unsigned long window);
 
+    // Sends a press and a release of the key with that X key symbol.
+    void pressKey(unsigned long window, unsigned long keySymbol);
+
     // Sends WM_DELETE_WINDOW, the close request of a window manager.
     void requestClose(unsigned long window);
 
