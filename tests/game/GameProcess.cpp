@@ -103,18 +103,6 @@ int GameProcess::wait(int seconds)
     return status;
 }
 
-bool GameProcess::waitForLog(const std::string& text, int seconds)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    int status;
-    while (log().find(text) == std::string::npos) {
-        if (ended(status) || Clock::now() > deadline)
-            return log().find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 fs::path GameProcess::saveFolder() const
 {
     return folder / "home" / "data" / "Quillmoor" / "Morvanquilette1";

@@ -23,9 +23,6 @@ public:
     // The exit code; 128 + the signal when a signal ended it; -1 when it was
     // still running after the bound (the destructor kills it).
     int wait(int seconds = 240);
-    // Whether the log holds text, waiting while the game runs; false after the
-    // bound or when the game ended without it.
-    bool waitForLog(const std::string& text, int seconds = 240);
 
     pid_t id() const { return pid; }
     std::filesystem::path saveFolder() const;

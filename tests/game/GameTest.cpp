@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -112,58 +113,56 @@ TEST(Game, PlaysAScenarioThatWalksSavesPlaysASoundAndExits)
     EXPECT_GT(loudestSample(GameProcess::read(wave)), 1000);
 }
 
-TEST(Game, ShowsTheRoomInItsWindowAndStopsOnACloseRequest)
+// A game whose window is up and shows a picture.
+class GameWindow : public testing::Test {
+protected:
+    void show(const std::string& archive)
+    {
+        game = std::make_unique<GameProcess>(archive);
+        game->start();
+        display = std::make_unique<XDisplay>(game->server.name());
+        ASSERT_TRUE(eventually([&] { return (window = display->findWindow(title, game->id())) != 0; }))
+            << game->log();
+        ASSERT_TRUE(eventually([&] { return showsAPicture(*display, window); })) << game->log();
+    }
+
+    std::unique_ptr<GameProcess> game;
+    std::unique_ptr<XDisplay> display;
+    unsigned long window = 0;
+};
+
+TEST_F(GameWindow, ShowsTheRoomAndStopsOnACloseRequest)
 {
-    GameProcess game(archive("idle"));
-    game.start();
-    ASSERT_TRUE(game.waitForLog("ready\n")) << game.log();
-
-    XDisplay display(game.server.name());
-    const unsigned long window = display.findWindow(title, game.id());
-    ASSERT_NE(window, 0u);
-    EXPECT_TRUE(eventually([&] { return showsAPicture(display, window); })) << "the garden is not on the screen";
-
-    display.requestClose(window);
-    EXPECT_EQ(game.wait(), 0) << game.log();
+    ASSERT_NO_FATAL_FAILURE(show(archive("idle")));
+    display->requestClose(window);
+    EXPECT_EQ(game->wait(), 0) << game->log();
 }
 
-TEST(Game, TheSampleGameSavesOnF5SwitchesLanguageOnLAndQuitsOnEscape)
+TEST_F(GameWindow, TheSampleGameSavesOnF5SwitchesLanguageOnLAndQuitsOnEscape)
 {
-    GameProcess game(SAMPLE_ARCHIVE);
-    game.start();
-    XDisplay display(game.server.name());
-    unsigned long window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = display.findWindow(title, game.id())) != 0; })) << game.log();
-    ASSERT_TRUE(eventually([&] { return showsAPicture(display, window); })) << game.log();
-
-    const fs::path save = game.saveFolder() / "quicksave.sav";
+    ASSERT_NO_FATAL_FAILURE(show(SAMPLE_ARCHIVE));
+    const fs::path save = game->saveFolder() / "quicksave.sav";
     ASSERT_TRUE(eventually([&] {
-        display.pressKey(window, XK_F5);
+        display->pressKey(window, XK_F5);
         return fs::exists(save);
-    })) << game.log();
+    })) << game->log();
     EXPECT_EQ(readState(save).getString("room"), "scripts/rooms/garden");
-    display.pressKey(window, XK_l);
+    display->pressKey(window, XK_l);
     EXPECT_TRUE(eventually(
-        [&] { return readState(game.saveFolder() / "settings.cfg").getString("language") == "de"; }));
-    display.pressKey(window, XK_Escape);
-    EXPECT_EQ(game.wait(), 0) << game.log();
+        [&] { return readState(game->saveFolder() / "settings.cfg").getString("language") == "de"; }));
+    display->pressKey(window, XK_Escape);
+    EXPECT_EQ(game->wait(), 0) << game->log();
 }
 
-TEST(Game, RunsTheSampleGameUntilItsWindowIsClosed)
+TEST_F(GameWindow, TheSampleGameRunsUntilItsWindowIsClosed)
 {
-    GameProcess game(SAMPLE_ARCHIVE);
-    game.start();
-    XDisplay display(game.server.name());
-    unsigned long window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = display.findWindow(title, game.id())) != 0; })) << game.log();
-    ASSERT_TRUE(eventually([&] { return showsAPicture(display, window); })) << game.log();
-
-    display.requestClose(window);
-    EXPECT_EQ(game.wait(), 0) << game.log();
-    const std::string log = game.log();
+    ASSERT_NO_FATAL_FAILURE(show(SAMPLE_ARCHIVE));
+    display->requestClose(window);
+    EXPECT_EQ(game->wait(), 0) << game->log();
+    const std::string log = game->log();
     EXPECT_EQ(log.rfind("Data directory: ", 0), 0u) << log;
     EXPECT_NE(log.find("Created D3D device 1920x1080 "), std::string::npos) << log;
-    EXPECT_EQ(readState(game.saveFolder() / "settings.cfg").getString("language"), "en");
+    EXPECT_EQ(readState(game->saveFolder() / "settings.cfg").getString("language"), "en");
 }
 
 struct FailedStart {
