@@ -14,7 +14,7 @@ packages=(
   # sound
   libopenal-dev libogg-dev libvorbis-dev
   # window, input and OpenGL
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libx11-dev
   # headless display for tests
   xvfb xauth
 )
