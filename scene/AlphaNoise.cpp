@@ -13,7 +13,7 @@ AlphaNoise::AlphaNoise(Drawable* element, float amplitude, float speed, float ba
     : element(element), amplitude(amplitude), speed(speed), base(base)
 {
     position = centredRandom() * 1000.0f;
-    angle = centredRandom() * 3.14f;
+    const float angle = centredRandom() * 3.14f;
     cosine = std::cos(angle);
     sine = std::sin(angle);
 }

@@ -18,7 +18,6 @@ public:
 private:
     Drawable* element;
     float position;
-    float angle;
     float cosine;
     float sine;
     float amplitude;

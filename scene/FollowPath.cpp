@@ -13,10 +13,6 @@ FollowPath::FollowPath(SceneElement* element, const std::vector<glm::ivec2>& poi
 
 bool FollowPath::update(float dt)
 {
-    if (restart) {
-        cursor = 0;
-        restart = false;
-    }
     float budget = speed * dt;
     while (budget > 0.0f) {
         if (cursor >= points.size())

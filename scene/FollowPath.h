@@ -31,7 +31,6 @@ private:
     std::vector<glm::ivec2> points;
     std::size_t cursor = 0;
     float speed;
-    bool restart = true;
 };
 
 } // namespace vorel

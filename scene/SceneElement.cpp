@@ -65,7 +65,6 @@ void SceneElement::updateTransform()
 void SceneElement::setParent(SceneNode* newParent)
 {
     parent = newParent;
-    dirty = true;
     updateTransform();
 }
 
