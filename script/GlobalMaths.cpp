@@ -1,8 +1,7 @@
 #include "core/RuntimeRandom.h"
+#include "scene/AlphaNoise.h"
 #include "script/GlobalFunctions.h"
 #include "script/ScriptAdapter.h"
-
-#include <glm/gtc/noise.hpp>
 
 #include <cmath>
 
@@ -87,7 +86,7 @@ void scriptRandom(asIScriptGeneric* generic)
 
 void scriptNoise(asIScriptGeneric* generic)
 {
-    returnValue(generic, glm::simplex(glm::vec2(generic->GetArgFloat(0), 0.0f)));
+    returnValue(generic, noise(generic->GetArgFloat(0)));
 }
 
 void scriptSqrt(asIScriptGeneric* generic)

@@ -6,7 +6,6 @@
 #include "scene/Scene.h"
 #include "script/MemberAdapter.h"
 #include "script/ReferenceBehaviours.h"
-#include "script/ScriptException.h"
 
 #include <glm/vec2.hpp>
 
@@ -32,13 +31,10 @@ void scriptClearWalkableAreas(asIScriptGeneric*)
     pathfinder->clearWalkableAreas();
 }
 
+// The path finder raises the null-handle exception itself.
 void scriptAddWalkableArea(asIScriptGeneric* generic)
 {
-    PassedHandle<Polygon> area(generic, 0);
-    if (!area) {
-        raiseScriptException("Called addWalkableArea with NULL reference.");
-        return;
-    }
+    const PassedHandle<Polygon> area(generic, 0);
     pathfinder->addWalkableArea(area.get());
 }
 
