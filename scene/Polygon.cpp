@@ -62,7 +62,10 @@ bool Polygon::contains(glm::ivec2 point) const
 
 Polygon* getArea(const std::string& name)
 {
-    const auto& areas = renderer->getScene()->areas;
+    const Scene* scene = renderer->getScene();
+    if (!scene)
+        return nullptr;
+    const auto& areas = scene->areas;
     const auto found = areas.find(name);
     if (found == areas.end())
         return nullptr;

@@ -50,7 +50,7 @@ private:
 };
 
 // The current scene's area of that name (exact match) with a reference taken
-// for the caller, or null.
+// for the caller, or null (also before a scene is set).
 Polygon* getArea(const std::string& name);
 
 } // namespace vorel

@@ -1,9 +1,7 @@
 #include "script/ScriptTypes.h"
 
-#include "render/IRenderer.h"
 #include "scene/Pathfinder.h"
 #include "scene/Polygon.h"
-#include "scene/Scene.h"
 #include "script/MemberAdapter.h"
 #include "script/ReferenceBehaviours.h"
 
@@ -38,16 +36,10 @@ void scriptAddWalkableArea(asIScriptGeneric* generic)
     pathfinder->addWalkableArea(area.get());
 }
 
-// The current scene's area of that name, or null.
+// getArea already takes the script's reference.
 void scriptGetArea(asIScriptGeneric* generic)
 {
-    Polygon* area = nullptr;
-    if (Scene* scene = renderer->getScene()) {
-        const auto found = scene->areas.find(stringArgument(generic, 0));
-        if (found != scene->areas.end())
-            area = found->second.get();
-    }
-    returnHandle(generic, area);
+    returnValue(generic, getArea(stringArgument(generic, 0)));
 }
 
 } // namespace
