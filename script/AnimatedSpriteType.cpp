@@ -3,10 +3,7 @@
 #include "scene/AnimatedSprite.h"
 #include "script/MemberAdapter.h"
 #include "script/ReferenceBehaviours.h"
-#include "script/ScriptException.h"
 #include "script/SpriteMethods.h"
-
-#include <exception>
 
 using namespace AngelScript;
 
@@ -16,26 +13,16 @@ namespace {
 
 // A malformed animation document ends the script's call with its message;
 // the sprite stays as it was.
-template <typename Operation>
-void raisingErrors(Operation operation)
-{
-    try {
-        operation();
-    } catch (const std::exception& error) {
-        raiseScriptException(error.what());
-    }
-}
-
 void makeAnimatedSprite(asIScriptGeneric* generic)
 {
-    raisingErrors([generic] {
+    loadDocument([generic] {
         returnHandle(generic, new AnimatedSprite(stringArgument(generic, 0), stringArgument(generic, 1)));
     });
 }
 
 void setAnimation(asIScriptGeneric* generic)
 {
-    raisingErrors([generic] { objectOf<AnimatedSprite>(generic)->setAnimation(stringArgument(generic, 0)); });
+    loadDocument([generic] { objectOf<AnimatedSprite>(generic)->setAnimation(stringArgument(generic, 0)); });
 }
 
 } // namespace
