@@ -37,8 +37,6 @@ public:
         const std::uint8_t state = cells[key];
         return (state & judged) ? (state & walkable) != 0 : judge(cell);
     }
-    Key keyOf(glm::ivec2 cell) const { return cells.keyOf(cell); }
-    Key stepKey(glm::ivec2 step) const { return cells.stepKey(step); }
     const AreaBounds& getAreaBounds() const { return bounds; }
     // The smallest rectangle of cells that holds every walkable cell.
     glm::ivec2 getFirstCell() const { return first; }
