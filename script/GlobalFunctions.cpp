@@ -108,7 +108,7 @@ void scriptGetPlatform(asIScriptGeneric* generic)
 
 void scriptIsWhiteListed(asIScriptGeneric* generic)
 {
-    returnValue(generic, true);
+    returnValue(generic, scriptModule->whiteListed);
 }
 
 } // namespace vorel
