@@ -1,25 +1,14 @@
 #include "script/FileBinaryStream.h"
+#include "tools/ArchiveWriter.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace vorel {
 namespace {
-
-std::string compressed(const std::string& data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-             static_cast<uLong>(data.size()));
-    out.resize(size);
-    return out;
-}
 
 // A file holding the entry between other bytes, positioned at the entry.
 class EntryFile {
@@ -47,7 +36,7 @@ std::string pattern(std::size_t size)
 TEST(FileBinaryStreamTest, ReadsContinueWhereTheLastOneStopped)
 {
     const std::string data = pattern(40000);
-    const std::string entry = compressed(data);
+    const std::string entry = zlibCompress(data);
     EntryFile file(entry);
     FileBinaryStream stream(file.get(), static_cast<unsigned>(entry.size()));
     std::string first(10, '\0'), rest(data.size() - 10, '\0');
@@ -58,7 +47,7 @@ TEST(FileBinaryStreamTest, ReadsContinueWhereTheLastOneStopped)
 
 TEST(FileBinaryStreamTest, ReadingNothingInflatesNothing)
 {
-    const std::string entry = compressed("byte code");
+    const std::string entry = zlibCompress("byte code");
     EntryFile file(entry);
     FileBinaryStream stream(file.get(), static_cast<unsigned>(entry.size()));
     EXPECT_EQ(stream.Read(nullptr, 0), 0);
@@ -68,7 +57,7 @@ TEST(FileBinaryStreamTest, ReadingNothingInflatesNothing)
 
 TEST(FileBinaryStreamTest, ReadingPastTheEndFailsWithoutLeavingTheData)
 {
-    const std::string entry = compressed("byte code");
+    const std::string entry = zlibCompress("byte code");
     EntryFile file(entry);
     FileBinaryStream stream(file.get(), static_cast<unsigned>(entry.size()));
     std::string out(20, 'x');
@@ -81,7 +70,7 @@ TEST(FileBinaryStreamTest, ReadingPastTheEndFailsWithoutLeavingTheData)
 
 TEST(FileBinaryStreamTest, DamagedEntriesGiveNothing)
 {
-    const std::string whole = compressed(pattern(1000));
+    const std::string whole = zlibCompress(pattern(1000));
     struct Case {
         const char* name;
         std::string entry;
