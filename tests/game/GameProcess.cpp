@@ -1,11 +1,11 @@
 #include "tests/game/GameProcess.h"
 
+#include "tests/data/DataTestSupport.h"
+
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <signal.h>
 #include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -110,13 +110,5 @@ fs::path GameProcess::saveFolder() const
 
 std::string GameProcess::log() const
 {
-    return read(saveFolder() / "log.txt");
-}
-
-std::string GameProcess::read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    return vorel::test::readBytes((saveFolder() / "log.txt").string());
 }

@@ -28,8 +28,6 @@ public:
     std::filesystem::path saveFolder() const;
     // log.txt; empty when there is none.
     std::string log() const;
-    // The whole file; empty when there is none.
-    static std::string read(const std::filesystem::path& path);
 
     // Stopped after the game (members end in reverse order).
     const XServer server;

@@ -4,6 +4,7 @@
 
 #include "data/State.h"
 #include "data/StateFile.h"
+#include "tests/data/DataTestSupport.h"
 #include "tests/game/GameProcess.h"
 #include "tests/game/XDisplay.h"
 
@@ -34,7 +35,7 @@ std::string archive(const std::string& scenario)
 
 vorel::State readState(const fs::path& path)
 {
-    return vorel::decodeStateFile(GameProcess::read(path));
+    return vorel::decodeStateFile(vorel::test::readBytes(path.string()));
 }
 
 // The largest magnitude among the 16-bit samples of a wave file's data.
@@ -110,7 +111,7 @@ TEST(Game, PlaysAScenarioThatWalksSavesPlaysASoundAndExits)
     EXPECT_NEAR(saved.getFloat("heroX"), endX, 2.0f);
     EXPECT_GT(saved.longs["savegame_seconds"], 0);
 
-    EXPECT_GT(loudestSample(GameProcess::read(wave)), 1000);
+    EXPECT_GT(loudestSample(vorel::test::readBytes(wave.string())), 1000);
 }
 
 // A game whose window is up and shows a picture.
