@@ -1,9 +1,6 @@
 #include "tests/game/GameProcess.h"
 
-#include "tests/data/DataTestSupport.h"
-
 #include <chrono>
-#include <cstdlib>
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -19,24 +16,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path makeFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "vorel-game-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("no temporary folder");
-    return pattern;
-}
-
 } // namespace
 
-GameProcess::GameProcess(const std::string& archive) : folder(makeFolder())
+GameProcess::GameProcess(const std::string& archive)
 {
-    fs::create_directories(folder / "game");
-    fs::copy_file(GAME_EXECUTABLE, folder / "game" / "vorel");
+    fs::create_directories(folder.path / "game");
+    fs::copy_file(GAME_EXECUTABLE, folder.path / "game" / "vorel");
     if (!archive.empty())
-        fs::copy_file(archive, folder / "game" / "data.vor");
-    environment["HOME"] = (folder / "home").string();
-    environment["XDG_DATA_HOME"] = (folder / "home" / "data").string();
+        fs::copy_file(archive, folder.path / "game" / "data.vor");
+    environment["HOME"] = (folder.path / "home").string();
+    environment["XDG_DATA_HOME"] = (folder.path / "home" / "data").string();
     environment["DISPLAY"] = server.name();
     environment["SDL_VIDEODRIVER"] = "x11";
     environment["ALSOFT_DRIVERS"] = "null";
@@ -48,8 +37,6 @@ GameProcess::~GameProcess()
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    std::error_code error;
-    fs::remove_all(folder, error);
 }
 
 void GameProcess::setEnvironment(const std::string& name, const std::string& value)
@@ -71,7 +58,7 @@ void GameProcess::start()
     for (std::string& entry : entries)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string program = (folder / "game" / "vorel").string();
+    std::string program = (folder.path / "game" / "vorel").string();
     char* argv[] = {program.data(), nullptr};
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
         throw std::runtime_error("could not start " + program);
@@ -105,7 +92,7 @@ int GameProcess::wait(int seconds)
 
 fs::path GameProcess::saveFolder() const
 {
-    return folder / "home" / "data" / "Quillmoor" / "Morvanquilette1";
+    return folder.path / "home" / "data" / "Quillmoor" / "Morvanquilette1";
 }
 
 std::string GameProcess::log() const

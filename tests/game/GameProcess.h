@@ -3,6 +3,7 @@
 // test, with a private home and data folder on an X server of its own, and
 // waits for it within generous bounds.
 
+#include "tests/data/DataTestSupport.h"
 #include "tests/game/XServer.h"
 
 #include <filesystem>
@@ -31,7 +32,7 @@ public:
 
     // Stopped after the game (members end in reverse order).
     const XServer server;
-    const std::filesystem::path folder;
+    const vorel::test::TemporaryFolder folder;
 
 private:
     bool ended(int& status);

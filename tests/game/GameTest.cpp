@@ -85,8 +85,8 @@ bool showsAPicture(XDisplay& display, unsigned long window)
 TEST(Game, PlaysAScenarioThatWalksSavesPlaysASoundAndExits)
 {
     GameProcess game(archive("play"));
-    const fs::path wave = game.folder / "sound.wav";
-    const fs::path config = game.folder / "alsoft.conf";
+    const fs::path wave = game.folder.path / "sound.wav";
+    const fs::path config = game.folder.path / "alsoft.conf";
     std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wave.string() << "\n";
     game.setEnvironment("ALSOFT_DRIVERS", "wave");
     game.setEnvironment("ALSOFT_CONF", config.string());
