@@ -21,6 +21,15 @@ namespace {
 
 constexpr float aspect = 16.0f / 9.0f;
 
+template <class Resource>
+void releaseAll(std::vector<Resource*>& list, SpinLock& lock)
+{
+    std::lock_guard guard(lock);
+    for (Resource* resource : list)
+        resource->Release();
+    list.clear();
+}
+
 } // namespace
 
 Viewport computeViewport(int width, int height)
@@ -218,16 +227,8 @@ void DesktopDX9Renderer::update(float tpf)
 
 void DesktopDX9Renderer::releaseQueued()
 {
-    {
-        std::lock_guard guard(textureReleaseLock);
-        for (IDirect3DTexture9* texture : textureReleaseList)
-            texture->Release();
-        textureReleaseList.clear();
-    }
-    std::lock_guard guard(bufferReleaseLock);
-    for (IDirect3DVertexBuffer9* buffer : bufferReleaseList)
-        buffer->Release();
-    bufferReleaseList.clear();
+    releaseAll(textureReleaseList, textureReleaseLock);
+    releaseAll(bufferReleaseList, bufferReleaseLock);
 }
 
 void DesktopDX9Renderer::stopLoaders()

@@ -202,4 +202,10 @@ private:
     D3DPRESENT_PARAMETERS presentParameters(int width, int height, D3DFORMAT format);
 };
 
+// The game's renderer, for code that only runs on this one.
+inline DesktopDX9Renderer& dx9Renderer()
+{
+    return *static_cast<DesktopDX9Renderer*>(renderer);
+}
+
 } // namespace vorel

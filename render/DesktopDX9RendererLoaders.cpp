@@ -8,6 +8,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -55,14 +56,8 @@ void pngReadFromMemory(png_structp png, png_bytep destination, png_size_t length
 
 int textureSide(int side, bool nonPowerOfTwo)
 {
-    int result = std::max(2, side);
-    if (!nonPowerOfTwo) {
-        int power = 1;
-        while (power < result)
-            power *= 2;
-        result = power;
-    }
-    return result;
+    const int result = std::max(2, side);
+    return nonPowerOfTwo ? result : static_cast<int>(std::bit_ceil(static_cast<unsigned>(result)));
 }
 
 // Reads the whole entry into the loader's buffer; false when it cannot.
@@ -149,6 +144,14 @@ bool createTarget(DesktopDX9Renderer& r, int width, int height, bool hasAlpha, T
     return true;
 }
 
+// Unlocks a created texture and hands it back for release.
+void discardTarget(DesktopDX9Renderer& r, Target& target)
+{
+    target.texture->UnlockRect(0);
+    r.queueTextureRelease(target.texture);
+    target.texture = nullptr;
+}
+
 // Decodes the PNG in the loader's buffer into a new texture. Only plain data
 // lives here, because a libpng error jumps back to the setjmp.
 bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
@@ -168,11 +171,8 @@ bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
     Target* volatile created = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        if (created) {
-            created->texture->UnlockRect(0);
-            r.queueTextureRelease(created->texture);
-            created->texture = nullptr;
-        }
+        if (created)
+            discardTarget(r, *created);
         return false;
     }
     png_set_read_fn(png, &reader, pngReadFromMemory);
@@ -227,9 +227,7 @@ bool decodeWebp(DesktopDX9Renderer& r, LoaderState& state, const std::string& na
     const std::size_t outputSize = std::size_t(target.locked.Pitch) * std::size_t(target.textureHeight);
     if (!WebPDecodeBGRAInto(state.buffer.data(), state.size, static_cast<std::uint8_t*>(target.locked.pBits),
             outputSize, target.locked.Pitch)) {
-        target.texture->UnlockRect(0);
-        r.queueTextureRelease(target.texture);
-        target.texture = nullptr;
+        discardTarget(r, target);
         return false;
     }
     return true;

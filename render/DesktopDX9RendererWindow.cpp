@@ -12,11 +12,6 @@ namespace vorel {
 
 namespace {
 
-DesktopDX9Renderer* gameRenderer()
-{
-    return static_cast<DesktopDX9Renderer*>(renderer);
-}
-
 void minimiseActiveWindow()
 {
     ShowWindow(GetActiveWindow(), SW_MINIMIZE);
@@ -169,7 +164,7 @@ LRESULT CALLBACK DesktopDX9Renderer::windowProc(HWND window, UINT message, WPARA
 {
     if (!core || !core->running || !renderer)
         return DefWindowProcA(window, message, wParam, lParam);
-    DesktopDX9Renderer& r = *gameRenderer();
+    DesktopDX9Renderer& r = dx9Renderer();
     switch (message) {
     case WM_CLOSE:
     case WM_DESTROY:

@@ -12,11 +12,6 @@ namespace vorel {
 
 namespace {
 
-DesktopDX9Renderer& dx9Renderer()
-{
-    return *static_cast<DesktopDX9Renderer*>(renderer);
-}
-
 // A cleared texture of width x height, locked at level 0; null when it
 // cannot be made or locked.
 IDirect3DTexture9* createLockedTexture(int width, int height, D3DLOCKED_RECT& locked)

@@ -41,11 +41,6 @@ TheoraVideoManager& manager()
     return *videoManager;
 }
 
-DesktopDX9Renderer* dx9Renderer()
-{
-    return static_cast<DesktopDX9Renderer*>(renderer);
-}
-
 } // namespace
 
 DesktopDX9TheoraPlayer::DesktopDX9TheoraPlayer(const std::string& name, bool loop)
@@ -91,7 +86,7 @@ void DesktopDX9TheoraPlayer::update(float dt)
             return;
         frame = clip->getNextFrame();
     } else {
-        if (getRenderFlag() && !dx9Renderer()->shaders) {
+        if (getRenderFlag() && !dx9Renderer().shaders) {
             setRenderFlag(false);
             clip->setOutputMode(TH_BGRX);
         }
@@ -105,7 +100,7 @@ void DesktopDX9TheoraPlayer::update(float dt)
 
 void DesktopDX9TheoraPlayer::createClip()
 {
-    const bool shaders = dx9Renderer()->shaders;
+    const bool shaders = dx9Renderer().shaders;
     clip = manager().createVideoClip(this, shaders ? TH_XYUV : TH_BGRX, 0, false);
     if (!clip) {
         // Not a playable video: done at once, never drawn.
@@ -132,13 +127,13 @@ void DesktopDX9TheoraPlayer::createClip()
 
 void DesktopDX9TheoraPlayer::createTexture()
 {
-    DesktopDX9Renderer* r = dx9Renderer();
+    DesktopDX9Renderer& r = dx9Renderer();
     const int width = clip->getWidth();
     const int height = clip->getHeight();
     IDirect3DTexture9* d3dTexture = nullptr;
     {
-        std::lock_guard guard(r->deviceLock);
-        if (FAILED(D3DXCreateTexture(r->device, static_cast<UINT>(width), static_cast<UINT>(height), 1, 0,
+        std::lock_guard guard(r.deviceLock);
+        if (FAILED(D3DXCreateTexture(r.device, static_cast<UINT>(width), static_cast<UINT>(height), 1, 0,
                                      getRenderFlag() ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
                                      &d3dTexture)))
             d3dTexture = nullptr;

@@ -1,5 +1,7 @@
 #include "sound/RawSound.h"
 
+#include "sound/PlainSource.h"
+
 #include <vector>
 
 namespace vorel {
@@ -31,7 +33,7 @@ RawSound::RawSound(int rate, bool stereo) : rate(rate), stereo(stereo) {}
 void RawSound::feed(float gain)
 {
     if (!source)
-        alGenSources(1, &source);
+        source = createPlainSource();
     if (!chunks.empty()) {
         const auto count = static_cast<ALsizei>(chunks.size());
         std::vector<ALuint> buffers(chunks.size());
@@ -42,11 +44,6 @@ void RawSound::feed(float gain)
                          static_cast<ALsizei>(chunk.count * 2), rate);
             chunks.pop_front();
         }
-        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-        alSource3f(source, AL_DIRECTION, 0.0f, 0.0f, 0.0f);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSourcef(source, AL_GAIN, gain);
         alSourceQueueBuffers(source, count, buffers.data());
         if (sourceInt(source, AL_SOURCE_STATE) != AL_PLAYING)

@@ -7,6 +7,7 @@
 
 #include "core/ILog.h"
 #include "data/IFileSystem.h"
+#include "sound/PlainSource.h"
 
 namespace vorel {
 
@@ -63,12 +64,7 @@ bool ogg_stream::open(ALuint reverbSlot)
     info = ov_info(&oggFile, -1);
     format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     alGenBuffers(bufferCount, buffers);
-    alGenSources(1, &source);
-    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-    alSource3f(source, AL_DIRECTION, 0.0f, 0.0f, 0.0f);
-    alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
-    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    source = createPlainSource();
     if (reverbSlot && acoustics) {
         sendSlot = reverbSlot;
         alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(reverbSlot), 0, AL_FILTER_NULL);

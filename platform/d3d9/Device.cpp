@@ -5,6 +5,7 @@
 #include "platform/d3d9/VertexBuffer.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vorel::d3d9 {
 namespace {
@@ -54,9 +55,10 @@ GLint minificationFilter(DWORD filter, DWORD mipFilter) {
     }
 }
 
-void setClearColor(D3DCOLOR color) {
-    glClearColor(static_cast<float>((color >> 16) & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(color >> 24) / 255.0f);
+// The colour as red, green, blue and alpha from 0 to 1.
+std::array<GLfloat, 4> colorComponents(D3DCOLOR color) {
+    return {static_cast<float>((color >> 16) & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(color >> 24) / 255.0f};
 }
 
 }  // namespace
@@ -241,7 +243,8 @@ HRESULT WINAPI Device::EndScene() {
 HRESULT WINAPI Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float, DWORD) {
     if (!onDeviceThread()) return D3DERR_INVALIDCALL;
     if (!(flags & D3DCLEAR_TARGET)) return D3D_OK;
-    setClearColor(color);
+    const std::array<GLfloat, 4> clear = colorComponents(color);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
     if (count == 0 || !rects) {
         glClear(GL_COLOR_BUFFER_BIT);
         return D3D_OK;
@@ -337,12 +340,10 @@ HRESULT WINAPI Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UI
         const DWORD factor = renderStates_[D3DRS_TEXTUREFACTOR];
         if (program.textureFactorSet != factor) {
             program.textureFactorSet = factor;
-            glUniform4f(program.textureFactor, static_cast<float>((factor >> 16) & 0xFF) / 255.0f,
-                        static_cast<float>((factor >> 8) & 0xFF) / 255.0f, static_cast<float>(factor & 0xFF) / 255.0f,
-                        static_cast<float>(factor >> 24) / 255.0f);
+            glUniform4fv(program.textureFactor, 1, colorComponents(factor).data());
         }
     }
-    if (!bindStream()) return D3DERR_INVALIDCALL;
+    bindStream();
     glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
     return D3D_OK;
 }
@@ -382,11 +383,7 @@ void Device::applySampler(DWORD unit) {
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressMode(s[D3DSAMP_ADDRESSV]));
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minificationFilter(s[D3DSAMP_MINFILTER], s[D3DSAMP_MIPFILTER]));
-    const DWORD border = s[D3DSAMP_BORDERCOLOR];
-    const GLfloat color[4] = {static_cast<float>((border >> 16) & 0xFF) / 255.0f,
-                              static_cast<float>((border >> 8) & 0xFF) / 255.0f,
-                              static_cast<float>(border & 0xFF) / 255.0f, static_cast<float>(border >> 24) / 255.0f};
-    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, colorComponents(s[D3DSAMP_BORDERCOLOR]).data());
 }
 
 void Device::bindTexture(DWORD unit, Texture* texture) {
@@ -400,7 +397,7 @@ void Device::bindTexture(DWORD unit, Texture* texture) {
     glBindSampler(unit, samplers_[unit]);
 }
 
-bool Device::bindStream() {
+void Device::bindStream() {
     stream_->prepare();
     GLsizei stride = static_cast<GLsizei>(streamStride_);
     size_t offset = streamOffset_;
@@ -423,7 +420,6 @@ bool Device::bindStream() {
         glDisableVertexAttribArray(TexCoordAttribute);
         glVertexAttrib2f(TexCoordAttribute, 0.0f, 0.0f);
     }
-    return true;
 }
 
 void Device::useProgram(GLuint program) {

@@ -83,7 +83,7 @@ private:
     void applyRenderStates();
     void applySampler(DWORD unit);
     void bindTexture(DWORD unit, Texture* texture);
-    bool bindStream();
+    void bindStream();
     void waitForFramesInFlight();
 
     IDirect3D9* const direct3D_;

@@ -39,13 +39,13 @@ TheoraOggDecoder::~TheoraOggDecoder()
     ogg_sync_clear(&sync);
 }
 
-bool TheoraOggDecoder::readData()
+bool TheoraOggDecoder::readData(ogg_sync_state& into)
 {
-    char* buffer = ogg_sync_buffer(&sync, readSize);
+    char* buffer = ogg_sync_buffer(&into, readSize);
     const int count = source->read(buffer, readSize);
     if (count <= 0)
         return false;
-    ogg_sync_wrote(&sync, count);
+    ogg_sync_wrote(&into, count);
     return true;
 }
 
@@ -57,7 +57,7 @@ bool TheoraOggDecoder::readHeaders(std::string& error)
     ogg_packet packet;
     for (;;) {
         while (ogg_sync_pageout(&sync, &page) != 1) {
-            if (!readData()) {
+            if (!readData(sync)) {
                 error = theoraFound ? "the Theora headers are incomplete" : "no Theora stream";
                 return false;
             }
@@ -159,12 +159,7 @@ void TheoraOggDecoder::measureFrameCount()
         const unsigned long start = total > back ? total - back : 0;
         source->seek(start);
         ogg_sync_reset(&tail);
-        for (;;) {
-            char* buffer = ogg_sync_buffer(&tail, readSize);
-            const int count = source->read(buffer, readSize);
-            if (count <= 0)
-                break;
-            ogg_sync_wrote(&tail, count);
+        while (readData(tail)) {
             ogg_page page;
             int result;
             while ((result = ogg_sync_pageout(&tail, &page)) != 0) {
@@ -212,7 +207,7 @@ bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPa
                 return true;
             }
         }
-        if (!readData()) {
+        if (!readData(sync)) {
             decodeAudio(audio);
             return false;
         }

@@ -52,7 +52,8 @@ public:
     int getAudioRate() const { return static_cast<int>(vorbisInfo.rate); }
 
 private:
-    bool readData();
+    // Reads the next block of the source into the given sync state; false at the end.
+    bool readData(ogg_sync_state& into);
     bool readHeaders(std::string& error);
     void takePage(ogg_page& page);
     void decodeAudio(std::vector<TheoraAudioPacket>& audio);

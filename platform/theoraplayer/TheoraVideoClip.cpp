@@ -116,7 +116,7 @@ void TheoraVideoClip::decodedAudioCheck()
 {
     if (!audioInterface)
         return;
-    std::deque<TheoraAudioPacket> due;
+    std::vector<TheoraAudioPacket> due;
     {
         std::lock_guard lock(audioMutex);
         while (!audioPackets.empty() && isDue(audioPackets.front().iteration, audioPackets.front().time)) {

@@ -1,0 +1,11 @@
+#pragma once
+// Creates an OpenAL source that plays its sound as recorded: at the listener,
+// still, without distance attenuation.
+
+#include <al.h>
+
+namespace vorel {
+
+ALuint createPlainSource();
+
+} // namespace vorel
