@@ -46,8 +46,12 @@ bool readBigEndian(FILE* file, std::uint32_t& value) {
     return true;
 }
 
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+// Whether name is a plain file name; logs when it is not.
+bool usableStateFile(const std::string& name) {
+    if (!name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos)
+        return true;
+    logLine("Invalid save name: " + name);
+    return false;
 }
 
 // The whole file; none when it cannot be opened or read.
@@ -225,14 +229,6 @@ State& DesktopVorFileSystem::getSettings() {
 
 void DesktopVorFileSystem::saveSettings() {
     writeStateFile("settings", settings, ".cfg");
-}
-
-bool DesktopVorFileSystem::usableStateFile(const std::string& name) const {
-    if (!isPlainFileName(name)) {
-        logLine("Invalid save name: " + name);
-        return false;
-    }
-    return true;
 }
 
 void DesktopVorFileSystem::writeStateFile(const std::string& name, State& state, const std::string& extension) {
