@@ -80,8 +80,7 @@ using namespace vorel;
     delete scriptModule;
     delete screen;
     delete log;
-    if (texts)
-        delete texts;
+    delete texts;
     std::exit(0);
 }
 

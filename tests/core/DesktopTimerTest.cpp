@@ -1,6 +1,7 @@
 #include "core/DesktopTimer.h"
 
 #include "core/ILog.h"
+#include "tests/data/DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,6 @@ protected:
         value->QuadPart = counter;
         return TRUE;
     }
-};
-
-struct RecordingLog : vorel::ILog {
-    void log(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
 };
 
 TEST(DesktopTimer, SmoothsAConstantIntervalUpFromZero)
@@ -100,16 +96,13 @@ TEST(DesktopTimer, StartAgainBeginsWithADiscardedFrame)
 
 TEST(DesktopTimer, WithoutACounterFrequencyStartFailsAndSaysSo)
 {
-    RecordingLog log;
-    vorel::ILog* const saved = logger;
-    logger = &log;
+    vorel::test::RecordingLog log;
     SteppedTimer failing;
     failing.frequencyResult = FALSE;
     SteppedTimer zero;
     zero.frequency = 0;
     EXPECT_FALSE(failing.start());
     EXPECT_FALSE(zero.start());
-    logger = saved;
     const std::string message = "Could not query Windows performance timer. Can not launch.";
     EXPECT_EQ(log.lines, (std::vector<std::string>{message, message}));
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Fixtures of the data tests: a log double that records lines, and a private
-// temporary folder.
+// Test fixtures shared by every subsystem: log doubles that record lines, and
+// a private temporary folder.
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,38 @@ public:
     std::vector<std::string> lines;
 
 private:
+    ILog* previous;
+};
+
+// The same for tests whose engine threads log too: every line, from any thread.
+class SharedLog : public ILog {
+public:
+    SharedLog() : previous(logger) { logger = this; }
+    ~SharedLog() override { logger = previous; }
+    void log(const std::string& line) override
+    {
+        const std::lock_guard guard(mutex);
+        kept.push_back(line);
+    }
+    std::vector<std::string> lines()
+    {
+        const std::lock_guard guard(mutex);
+        return kept;
+    }
+    int count(const std::string& line)
+    {
+        const std::lock_guard guard(mutex);
+        return static_cast<int>(std::count(kept.begin(), kept.end(), line));
+    }
+    void clear()
+    {
+        const std::lock_guard guard(mutex);
+        kept.clear();
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> kept;
     ILog* previous;
 };
 

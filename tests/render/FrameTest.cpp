@@ -204,7 +204,7 @@ TEST_F(Frame, ABrokenEffectFallsBackToFixedFunctionOnce)
     EXPECT_FALSE(r->shaders);
     EXPECT_EQ(r->effect, nullptr);
     int fallbacks = 0;
-    for (const std::string& line : log.snapshot())
+    for (const std::string& line : log.lines())
         fallbacks += line.find("Falling back to fixed function.") != std::string::npos;
     EXPECT_EQ(fallbacks, 1);
     EXPECT_PIXEL(p, 5, 5, red);

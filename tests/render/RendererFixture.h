@@ -24,38 +24,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace vorel::test {
-
-// Installed as logger for its lifetime; keeps every line, from any thread.
-class ThreadSafeLog : public ILog {
-public:
-    ThreadSafeLog() : previous(logger) { logger = this; }
-    ~ThreadSafeLog() override { logger = previous; }
-    void log(const std::string& line) override
-    {
-        std::lock_guard guard(mutex);
-        lines.push_back(line);
-    }
-    int count(const std::string& line)
-    {
-        std::lock_guard guard(mutex);
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
-    std::vector<std::string> snapshot()
-    {
-        std::lock_guard guard(mutex);
-        return lines;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    ILog* previous;
-};
 
 // Every input event as text, in arrival order.
 class RecordingListener : public IInputListener {
@@ -160,7 +132,7 @@ protected:
         return result;
     }
 
-    ThreadSafeLog log;
+    SharedLog log;
     TemporaryFolder folder;
     std::unique_ptr<DesktopVorFileSystem> files;
     Core engineCore{nullptr};

@@ -1,6 +1,7 @@
 #include "core/ILog.h"
 #include "scene/SceneNode.h"
 #include "scene/StaticSprite.h"
+#include "tests/data/DataTestSupport.h"
 #include "tests/scene/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -137,20 +138,13 @@ TEST(SceneNode, BoundsAreTheUnionOfAllChildrenVisibleOrNot)
     EXPECT_FLOAT_EQ(node->getMaxY(), 30.0f);
 }
 
-struct Log : ILog {
-    void log(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
-
 TEST(SceneNode, RefusesToContainItself)
 {
-    Log log;
-    logger = &log;
+    RecordingLog log;
     const RCRef<SceneNode> outer(new SceneNode("outer")), inner(new SceneNode("inner"));
     outer->addChild(inner.get());
     inner->addChild(outer.get());
     outer->addChild(outer.get());
-    logger = nullptr;
     EXPECT_EQ(outer->getParent(), nullptr);
     EXPECT_EQ(inner->getParent(), outer.get());
     EXPECT_TRUE(inner->getChildren().empty());

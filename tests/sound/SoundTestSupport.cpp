@@ -123,30 +123,6 @@ void useOpenALDriver(const char* driver)
     setenv("ALSOFT_DRIVERS", driver, 1);
 }
 
-void SharedLog::log(const std::string& line)
-{
-    const std::lock_guard guard(mutex);
-    kept.push_back(line);
-}
-
-std::vector<std::string> SharedLog::lines()
-{
-    const std::lock_guard guard(mutex);
-    return kept;
-}
-
-void SharedLog::clear()
-{
-    const std::lock_guard guard(mutex);
-    kept.clear();
-}
-
-int SharedLog::count(const std::string& line)
-{
-    const std::lock_guard guard(mutex);
-    return static_cast<int>(std::count(kept.begin(), kept.end(), line));
-}
-
 SoundArchive::SoundArchive(const ArchiveWriter& entries)
 {
     std::filesystem::create_directory(folder.file("save"));

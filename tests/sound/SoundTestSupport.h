@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,22 +27,6 @@ ArchiveWriter soundEntries();
 
 // Selects OpenAL's backend for this process; call before the first OpenAL call.
 void useOpenALDriver(const char* driver);
-
-// Installed as logger for its lifetime; keeps every line, from any thread.
-class SharedLog : public ILog {
-public:
-    SharedLog() : previous(logger) { logger = this; }
-    ~SharedLog() override { logger = previous; }
-    void log(const std::string& line) override;
-    std::vector<std::string> lines();
-    int count(const std::string& line);
-    void clear();
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> kept;
-    ILog* previous;
-};
 
 // An archive of the given entries in a private folder, open as fileSystem.
 class SoundArchive {

@@ -186,10 +186,10 @@ TEST_F(VideoScript, TheVideoPropertiesFollowItsPlayback)
 TEST_F(VideoScript, TrackEventChangesNothingAndLogsNothing)
 {
     ASSERT_TRUE(build("void main() { trackEvent(\"chapter one\"); trackEvent(\"\"); }"));
-    const std::size_t lines = log.snapshot().size();
+    const std::size_t lines = log.lines().size();
     ASSERT_EQ(run("void main()"), asEXECUTION_FINISHED);
     finish();
-    EXPECT_EQ(log.snapshot().size(), lines);
+    EXPECT_EQ(log.lines().size(), lines);
     EXPECT_TRUE(scene->root->getChildren().empty());
 }
 
