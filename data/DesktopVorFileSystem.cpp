@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <optional>
 
-#include <zlib.h>
-
 #include "core/ILog.h"
+#include "data/Inflater.h"
 #include "data/StateFile.h"
 #include "platform/win32/Windows.h"
 
@@ -47,8 +46,12 @@ bool readBigEndian(FILE* file, std::uint32_t& value) {
     return true;
 }
 
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+// Whether name is a plain file name; logs when it is not.
+bool usableStateFile(const std::string& name) {
+    if (!name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos)
+        return true;
+    logLine("Invalid save name: " + name);
+    return false;
 }
 
 // The whole file; none when it cannot be opened or read.
@@ -162,44 +165,25 @@ std::string DesktopVorFileSystem::getFile(const std::string& name, const std::st
     const VorData* entry = find(name);
     if (!entry)
         return {};
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return {};
     File file = openForReading(archivePath);
-    if (!file || std::fseek(file.get(), entry->offset, SEEK_SET) != 0) {
-        inflateEnd(&stream);
+    if (!file || std::fseek(file.get(), entry->offset, SEEK_SET) != 0)
         return {};
-    }
+    Inflater inflater;
     std::string result;
     unsigned char in[chunkSize];
-    unsigned char out[chunkSize];
     std::uint32_t remaining = entry->size;
-    int status = Z_OK;
     // Reads stay inside the entry; an entry cut off by the end of the archive
     // gives what inflated from the bytes there are.
-    while (remaining > 0 && status != Z_STREAM_END) {
+    while (remaining > 0 && !inflater.finished()) {
         std::size_t got = std::fread(in, 1, std::min<std::size_t>(chunkSize, remaining), file.get());
-        if (std::ferror(file.get())) {
-            inflateEnd(&stream);
+        if (std::ferror(file.get()))
             return {};
-        }
         if (got == 0)
             break;
         remaining -= static_cast<std::uint32_t>(got);
-        stream.next_in = in;
-        stream.avail_in = static_cast<uInt>(got);
-        do {
-            stream.next_out = out;
-            stream.avail_out = chunkSize;
-            status = inflate(&stream, Z_NO_FLUSH);
-            if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR) {
-                inflateEnd(&stream);
-                return {};
-            }
-            result.append(reinterpret_cast<char*>(out), chunkSize - stream.avail_out);
-        } while (stream.avail_out == 0);
+        if (!inflater.feed(in, got, result))
+            return {};
     }
-    inflateEnd(&stream);
     return result;
 }
 
@@ -245,14 +229,6 @@ State& DesktopVorFileSystem::getSettings() {
 
 void DesktopVorFileSystem::saveSettings() {
     writeStateFile("settings", settings, ".cfg");
-}
-
-bool DesktopVorFileSystem::usableStateFile(const std::string& name) const {
-    if (!isPlainFileName(name)) {
-        logLine("Invalid save name: " + name);
-        return false;
-    }
-    return true;
 }
 
 void DesktopVorFileSystem::writeStateFile(const std::string& name, State& state, const std::string& extension) {

@@ -50,6 +50,11 @@ public:
     State& getSettings() override;
     void saveSettings() override;
 
+    // The log file's stream; null when it was not opened.
+    std::ostream* getLogStream() override { return logStream.get(); }
+
+private:
+    void readIndex(FILE* archive);
     // Stamps "savegame_seconds" into state, then replaces the file
     // name + extension in the save folder. A name that is not a plain file
     // name writes nothing; every failure is logged.
@@ -57,16 +62,8 @@ public:
     // The State in that file; the empty State when it is missing, unreadable
     // or its name is not a plain file name.
     State readStateFile(const std::string& name, const std::string& extension);
-
-    // The log file's stream; null when it was not opened.
-    std::ostream* getLogStream() override { return logStream.get(); }
-
-private:
-    void readIndex(FILE* archive);
     // The entry of that name; logs and gives null when there is none.
     const VorData* find(const std::string& name) const;
-    // Whether name is a plain file name; logs when it is not.
-    bool usableStateFile(const std::string& name) const;
 
     std::string archivePath;
     std::string saveFolder;

@@ -7,11 +7,11 @@
 
 #include <zlib.h>
 
+#include "data/Inflater.h"
+
 namespace vorel {
 
 namespace {
-
-constexpr std::size_t chunkSize = 16384;
 
 void appendEscaped(std::string& out, const std::string& text) {
     out += '"';
@@ -140,24 +140,9 @@ std::optional<std::string> encodeStateFile(const State& state) {
 
 State decodeStateFile(std::string bytes) {
     std::reverse(bytes.begin(), bytes.end());
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return State();
-    stream.next_in = reinterpret_cast<Bytef*>(bytes.data());
-    stream.avail_in = static_cast<uInt>(bytes.size());
     std::string text;
-    unsigned char out[chunkSize];
-    do {
-        stream.next_out = out;
-        stream.avail_out = chunkSize;
-        int result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR) {
-            inflateEnd(&stream);
-            return State();
-        }
-        text.append(reinterpret_cast<char*>(out), chunkSize - stream.avail_out);
-    } while (stream.avail_out == 0);
-    inflateEnd(&stream);
+    if (!Inflater().feed(bytes.data(), bytes.size(), text))
+        return State();
     return State(text);
 }
 

@@ -142,7 +142,7 @@ void writeTheoraVideo(const VideoFormat& format, const FrameSource& frames, cons
         while (th_encode_packetout(encoder.get(), index + 1 == format.frames, &packet) > 0)
             videoPages.add(packet);
     }
-    soundEncoder.encode(sound.samples.data(), sound.frames(), true, soundPages);
+    soundEncoder.encode(sound.samples.data(), sound.frames(), soundPages);
 
     std::vector<TimedPage> timed;
     appendTimed(videoPages.finish(), [&](ogg_int64_t granule) { return th_granule_time(encoder.get(), granule); },

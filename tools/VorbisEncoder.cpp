@@ -44,7 +44,7 @@ void VorbisEncoder::addOtherHeaders(OggPages& pages)
     pages.flush();
 }
 
-void VorbisEncoder::encode(const float* samples, long frames, bool end, OggPages& pages)
+void VorbisEncoder::encode(const float* samples, long frames, OggPages& pages)
 {
     const long chunk = 1024;
     for (long done = 0; done < frames; done += chunk) {
@@ -56,8 +56,7 @@ void VorbisEncoder::encode(const float* samples, long frames, bool end, OggPages
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(count));
     }
-    if (end)
-        vorbis_analysis_wrote(&dsp, 0);
+    vorbis_analysis_wrote(&dsp, 0);
     while (vorbis_analysis_blockout(&dsp, &block) == 1) {
         vorbis_analysis(&block, nullptr);
         vorbis_bitrate_addblock(&block);
@@ -78,7 +77,7 @@ void writeOggVorbis(const PcmSound& sound, int serial, const std::filesystem::pa
     VorbisEncoder encoder(sound.rate, sound.channels, 0.3f);
     encoder.addIdentificationHeader(pages);
     encoder.addOtherHeaders(pages);
-    encoder.encode(sound.samples.data(), sound.frames(), true, pages);
+    encoder.encode(sound.samples.data(), sound.frames(), pages);
     writeOutputFile(file, joinPages(pages.finish()));
 }
 

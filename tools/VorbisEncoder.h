@@ -32,8 +32,8 @@ public:
     // first page), the other two flushed after it by the caller.
     void addIdentificationHeader(OggPages& pages);
     void addOtherHeaders(OggPages& pages);
-    // Encodes frames of interleaved samples; the last call passes end = true.
-    void encode(const float* samples, long frames, bool end, OggPages& pages);
+    // Encodes all the frames of interleaved samples and ends the stream.
+    void encode(const float* samples, long frames, OggPages& pages);
 
     // Seconds of sound up to a granule position of this stream.
     double granuleTime(ogg_int64_t granule);

@@ -10,6 +10,11 @@ std::atomic<HWND> focused{nullptr};
 std::atomic<HWND> captured{nullptr};
 std::atomic<int> cursorCount{0};
 
+// The window, or null once it is destroyed.
+HWND existing(HWND window) {
+    return findWindow(window) ? window : nullptr;
+}
+
 // Adds (sign 1) or subtracts (sign -1) the client area's screen position.
 BOOL moveByWindowPosition(HWND handle, POINT* point, int sign) {
     std::shared_ptr<HWND__> window = findWindow(handle);
@@ -24,8 +29,7 @@ BOOL moveByWindowPosition(HWND handle, POINT* point, int sign) {
 }  // namespace
 
 HWND activeWindow() {
-    HWND window = active.load();
-    return findWindow(window) ? window : nullptr;
+    return existing(active.load());
 }
 
 void setActiveWindow(HWND window) {
@@ -33,8 +37,7 @@ void setActiveWindow(HWND window) {
 }
 
 HWND capturingWindow() {
-    HWND window = captured.load();
-    return findWindow(window) ? window : nullptr;
+    return existing(captured.load());
 }
 
 }  // namespace vorel::win32
@@ -45,7 +48,7 @@ HWND WINAPI SetCapture(HWND window) {
     HWND previous = captured.exchange(window);
     std::shared_ptr<HWND__> target = findWindow(window);
     SDL_CaptureMouse(target ? SDL_TRUE : SDL_FALSE);
-    return findWindow(previous) ? previous : nullptr;
+    return existing(previous);
 }
 
 BOOL WINAPI ReleaseCapture() {
@@ -131,5 +134,5 @@ HWND WINAPI SetFocus(HWND handle) {
     if (!window) return nullptr;
     HWND previous = focused.exchange(handle);
     SDL_SetWindowInputFocus(window->sdl);
-    return findWindow(previous) ? previous : nullptr;
+    return existing(previous);
 }

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -35,8 +36,8 @@ struct ThreadObject : KernelObject {
     unsigned (*start)(void*) = nullptr;
     void* argument = nullptr;
     pid_t tid = 0;
-    bool hasPendingNice = false;
-    int pendingNice = 0;
+    // A nice value asked for before the thread ran, applied when it starts.
+    std::optional<int> pendingNice;
 };
 
 // The handle table; its lock also guards every kernel object's state. It is
@@ -68,6 +69,13 @@ std::shared_ptr<KernelObject> findHandle(HANDLE handle)
 {
     const auto it = kernel().handles.find(handle);
     return it == kernel().handles.end() ? nullptr : it->second;
+}
+
+// The event behind the handle; null for a thread or an unknown handle.
+KernelObject* findEvent(HANDLE handle)
+{
+    KernelObject* object = findHandle(handle).get();
+    return object && !dynamic_cast<ThreadObject*>(object) ? object : nullptr;
 }
 
 void signal(KernelObject& object)
@@ -127,8 +135,8 @@ void* threadStart(void* parameter)
     {
         const std::lock_guard lock(kernel().mutex);
         thread.tid = gettid();
-        if (thread.hasPendingNice)
-            setpriority(PRIO_PROCESS, static_cast<id_t>(thread.tid), thread.pendingNice);
+        if (thread.pendingNice)
+            setpriority(PRIO_PROCESS, static_cast<id_t>(thread.tid), *thread.pendingNice);
     }
     thread.start(thread.argument);
     const std::lock_guard lock(kernel().mutex);
@@ -218,8 +226,8 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
 BOOL SetEvent(HANDLE event)
 {
     const std::lock_guard lock(kernel().mutex);
-    const auto object = findHandle(event);
-    if (!object || dynamic_cast<ThreadObject*>(object.get()))
+    KernelObject* object = findEvent(event);
+    if (!object)
         return FALSE;
     signal(*object);
     return TRUE;
@@ -228,8 +236,8 @@ BOOL SetEvent(HANDLE event)
 BOOL ResetEvent(HANDLE event)
 {
     const std::lock_guard lock(kernel().mutex);
-    const auto object = findHandle(event);
-    if (!object || dynamic_cast<ThreadObject*>(object.get()))
+    KernelObject* object = findEvent(event);
+    if (!object)
         return FALSE;
     object->signalled = false;
     return TRUE;
@@ -261,7 +269,6 @@ std::uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*
     auto thread = std::make_shared<ThreadObject>();
     thread->start = start;
     thread->argument = argument;
-    thread->manualReset = true;
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -309,7 +316,6 @@ BOOL SetThreadPriority(HANDLE thread, int priority)
     if (!object || object->signalled)
         return FALSE;
     if (object->tid == 0) {
-        object->hasPendingNice = true;
         object->pendingNice = nice;
         return TRUE;
     }

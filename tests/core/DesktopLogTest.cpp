@@ -2,11 +2,10 @@
 
 #include "data/IFileSystem.h"
 #include "data/State.h"
+#include "tests/data/DataTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -74,15 +73,12 @@ TEST_F(DesktopLogTest, DropsLinesWithoutFileSystemOrHealthyStream)
 
 TEST_F(DesktopLogTest, FlushesEveryLineToTheFile)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("vorel-log-" + std::to_string(getpid()) + ".txt");
+    const vorel::test::TemporaryFolder folder;
+    const std::string path = folder.file("log.txt");
     std::ofstream file(path, std::ios::out | std::ios::trunc);
     files.stream = &file;
     log.log("one");
-    std::ifstream reader(path);
-    const std::string content{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(content, "one\n");
-    file.close();
-    std::filesystem::remove(path);
+    EXPECT_EQ(vorel::test::readBytes(path), "one\n");
 }
 
 TEST_F(DesktopLogTest, LinesOfSeveralThreadsStayWhole)

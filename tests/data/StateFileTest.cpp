@@ -1,10 +1,11 @@
 #include "data/StateFile.h"
 
+#include "tools/ArchiveWriter.h"
+
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace vorel {
 namespace {
@@ -118,14 +119,7 @@ TEST(StateFile, EveryByteSurvivesARoundTrip) {
 }
 
 TEST(StateFile, FinishedStreamsAndDamagedBytes) {
-    std::string text = formatStateJson(goldenState());
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string finished(size, '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(finished.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                        static_cast<uLong>(text.size()), 9),
-              Z_OK);
-    finished.resize(size);
-    EXPECT_EQ(decodeStateFile(reversed(finished)), goldenState());
+    EXPECT_EQ(decodeStateFile(reversed(zlibCompress(formatStateJson(goldenState())))), goldenState());
 
     std::string written = *encodeStateFile(goldenState());
     for (const std::string& damaged :

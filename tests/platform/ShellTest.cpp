@@ -1,5 +1,7 @@
 #include "platform/win32/Windows.h"
 
+#include "tests/data/DataTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,21 +38,14 @@ private:
 
 class AppDataFolder : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() / ("vorel-shell-" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     HRESULT get(int csidl, const char* subDir)
     {
         buffer[0] = 'x';
         return SHGetFolderPathAndSubDirA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, subDir, buffer);
     }
 
-    fs::path root;
+    vorel::test::TemporaryFolder folder;
+    const fs::path root = folder.path;
     EnvVar xdg{"XDG_DATA_HOME"};
     EnvVar home{"HOME"};
     char buffer[MAX_PATH] = {};
