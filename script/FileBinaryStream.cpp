@@ -1,8 +1,9 @@
 #include "script/FileBinaryStream.h"
 
-#include <zlib.h>
+#include "data/Inflater.h"
 
 #include <cstring>
+#include <string>
 
 namespace vorel {
 
@@ -30,30 +31,13 @@ int FileBinaryStream::Write(const void* source, AngelScript::asUINT count)
 
 bool FileBinaryStream::inflateEntry()
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return false;
     std::vector<unsigned char> compressed(size);
-    if (std::fread(compressed.data(), 1, size, file) != size) {
-        inflateEnd(&stream);
+    if (std::fread(compressed.data(), 1, size, file) != size)
         return false;
-    }
-    stream.next_in = compressed.data();
-    stream.avail_in = size;
-    const std::size_t kept = buffer.size();
-    unsigned char chunk[16384];
-    do {
-        stream.next_out = chunk;
-        stream.avail_out = sizeof chunk;
-        const int result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR) {
-            inflateEnd(&stream);
-            buffer.resize(kept);
-            return false;
-        }
-        buffer.insert(buffer.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
-    } while (stream.avail_out == 0);
-    inflateEnd(&stream);
+    std::string bytes;
+    if (!Inflater().feed(compressed.data(), size, bytes))
+        return false;
+    buffer.insert(buffer.end(), bytes.begin(), bytes.end());
     inflated = true;
     position = 0;
     return true;
