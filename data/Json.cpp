@@ -25,10 +25,11 @@ JsonDocument parseJson(std::string_view text) {
     document.Parse<rapidjson::kParseIterativeFlag, JsonByteEncoding>(text.data(), text.size());
     if (document.HasParseError()) {
         std::size_t offset = std::min(document.GetErrorOffset(), text.size());
-        std::size_t line = 1 + std::count(text.begin(), text.begin() + offset, '\n');
-        throw JsonError("JSON error at line " + std::to_string(line) + ": " +
-                            rapidjson::GetParseError_En(document.GetParseError()),
-                        line);
+        std::string_view before = text.substr(0, offset);
+        std::size_t line = 1 + std::count(before.begin(), before.end(), '\n');
+        std::size_t lineStart = before.rfind('\n');
+        std::size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        throw JsonError(rapidjson::GetParseError_En(document.GetParseError()), line, column);
     }
     return document;
 }

@@ -85,13 +85,19 @@ using JsonDocument = rapidjson::GenericDocument<JsonByteEncoding>;
 // fault.
 class JsonError : public std::invalid_argument {
 public:
-    JsonError(const std::string& message, std::size_t line)
-        : std::invalid_argument(message), errorLine(line) {}
-    // 1-based line of the fault.
+    JsonError(const std::string& fault, std::size_t line, std::size_t column)
+        : std::invalid_argument("JSON error at line " + std::to_string(line) + ": " + fault),
+          errorFault(fault), errorLine(line), errorColumn(column) {}
+    // What is wrong, without its place.
+    const std::string& fault() const { return errorFault; }
+    // 1-based line and column (in bytes) of the fault.
     std::size_t line() const { return errorLine; }
+    std::size_t column() const { return errorColumn; }
 
 private:
+    std::string errorFault;
     std::size_t errorLine;
+    std::size_t errorColumn;
 };
 
 // Parses the whole text (which may hold any bytes); throws JsonError when it

@@ -12,7 +12,7 @@
 
 namespace vorel {
 
-ArchiveBuilder::ArchiveBuilder() {
+ArchiveBuilder::ArchiveBuilder(std::ostream& warnings) : warnings(warnings) {
     for (const char* extension : {".json", ".rom", ".anm"})
         setPacker(extension, packJson);
     setPacker(".png", packPng);
@@ -26,51 +26,64 @@ void ArchiveBuilder::setPacker(const std::string& extension, Packer packer) {
 }
 
 ArchiveWriter ArchiveBuilder::pack(const std::filesystem::path& sourceDir) const {
-    std::error_code error;
-    if (!std::filesystem::is_directory(sourceDir, error))
-        throw ArchiveError(sourceDir.string() + ": not a folder");
-    std::vector<std::filesystem::path> files;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(sourceDir)) {
-        if (!item.is_directory())
-            files.push_back(item.path());
-    }
-    std::sort(files.begin(), files.end());
-
     ArchiveWriter writer;
     std::map<std::string, std::filesystem::path> named;
-    for (const std::filesystem::path& file : files) {
+    for (const std::filesystem::path& file : sourceFiles(sourceDir)) {
         auto packer = packers.find(file.extension().string());
-        if (packer == packers.end())
-            throw ArchiveError(file.string() + ": no entry kind for the extension \"" +
-                               file.extension().string() + "\"");
+        if (packer == packers.end()) {
+            warnings << file.string() << ": warning: no entry kind for the extension \""
+                     << file.extension().string() << "\"; the file is not packed\n";
+            continue;
+        }
         std::optional<PackedFile> packed;
         try {
             packed = packer->second(file);
         } catch (const ArchiveError&) {
             throw;
         } catch (const std::exception& failure) {
-            throw ArchiveError(file.string() + ": " + failure.what());
+            throw sourceError(file, failure.what());
         }
         if (!packed)
             continue;
         std::string name = std::filesystem::relative(file, sourceDir).replace_extension().generic_string();
         auto [previous, isNew] = named.emplace(name, file);
         if (!isNew)
-            throw ArchiveError(file.string() + ": entry name \"" + name + "\" is taken by " +
-                               previous->second.string());
+            throw sourceError(file, "entry name \"" + name + "\" is taken by " + previous->second.string());
         writer.add({name, std::move(packed->data), packed->type});
     }
     return writer;
 }
 
+std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sourceDir) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(sourceDir, error))
+        throw sourceError(sourceDir, "not a folder");
+    std::vector<std::filesystem::path> files;
+    for (auto item = std::filesystem::recursive_directory_iterator(sourceDir);
+         item != std::filesystem::recursive_directory_iterator(); ++item) {
+        if (item->path().filename().string().starts_with(".")) {
+            if (item->is_directory())
+                item.disable_recursion_pending();
+        } else if (!item->is_directory()) {
+            files.push_back(item->path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::string readSourceFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw ArchiveError(file.string() + ": cannot open the file");
+        throw sourceError(file, "cannot open the file");
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
-        throw ArchiveError(file.string() + ": cannot read the file");
+        throw sourceError(file, "cannot read the file");
     return bytes;
+}
+
+ArchiveError sourceError(const std::filesystem::path& file, const std::string& text) {
+    return ArchiveError(file.string() + ": error: " + text);
 }
 
 std::optional<PackedFile> ArchiveBuilder::packJson(const std::filesystem::path& file) {
@@ -78,7 +91,8 @@ std::optional<PackedFile> ArchiveBuilder::packJson(const std::filesystem::path& 
     try {
         parseJson(text);
     } catch (const JsonError& error) {
-        throw ArchiveError(file.string() + ": " + error.what());
+        throw ArchiveError(file.string() + ":" + std::to_string(error.line()) + ":" + std::to_string(error.column()) +
+                           ": error: " + error.fault());
     }
     return PackedFile{zlibCompress(text), otherType};
 }
@@ -87,7 +101,7 @@ std::optional<PackedFile> ArchiveBuilder::packPng(const std::filesystem::path& f
     static const std::string signature = "\x89PNG\r\n\x1a\n";
     std::string bytes = readSourceFile(file);
     if (bytes.compare(0, signature.size(), signature) != 0)
-        throw ArchiveError(file.string() + ": not a PNG picture");
+        throw sourceError(file, "not a PNG picture");
     return PackedFile{std::move(bytes), pngType};
 }
 
@@ -95,7 +109,7 @@ std::optional<PackedFile> ArchiveBuilder::packWebp(const std::filesystem::path& 
     std::string bytes = readSourceFile(file);
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &features) != VP8_STATUS_OK)
-        throw ArchiveError(file.string() + ": not a WebP picture");
+        throw sourceError(file, "not a WebP picture");
     std::uint8_t type = features.has_alpha ? webpAlphaType : webpOpaqueType;
     return PackedFile{std::move(bytes), type};
 }

@@ -2,7 +2,9 @@
 // Packs a folder of game sources into archive entries. Each kind of file,
 // chosen by its extension, has a packer that turns the file into the entry's
 // bytes and type byte; an entry's name is the file's path relative to the
-// folder, with "/" between folders and without the extension.
+// folder, with "/" between folders and without the extension. Files and
+// folders whose names start with "." are no sources; a file of a kind without
+// a packer is skipped with a warning.
 //
 //     vorel::ArchiveBuilder builder;
 //     builder.setPacker(".as", compileScript);   // add or replace a kind
@@ -12,7 +14,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <iostream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "tools/ArchiveWriter.h"
 
@@ -39,15 +44,15 @@ public:
 
     // With the packers of JSON documents (.json, .rom, .anm: checked, then
     // compressed), pictures (.png, .webp) and files stored as they are (.ogg,
-    // .ogv, .ttf).
-    ArchiveBuilder();
+    // .ogv, .ttf). Warnings go to warnings, one "FILE: warning: text" a line.
+    explicit ArchiveBuilder(std::ostream& warnings = std::cerr);
 
     // Packs files with this extension (".as") with packer from now on.
     void setPacker(const std::string& extension, Packer packer);
 
-    // Packs every file below sourceDir, in order of their paths. Throws
-    // ArchiveError naming the file for a file without a packer, a packer's
-    // failure, or two files that give the same entry name.
+    // Packs every source file below sourceDir, in order of their paths.
+    // Throws ArchiveError naming the file for a packer's failure or two files
+    // that give the same entry name.
     ArchiveWriter pack(const std::filesystem::path& sourceDir) const;
 
     // The packers of the standard kinds, for use by other packers.
@@ -58,9 +63,17 @@ public:
 
 private:
     std::map<std::string, Packer> packers;
+    std::ostream& warnings;
 };
+
+// The files below sourceDir, in order of their paths, leaving out files and
+// folders whose names start with ".".
+std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sourceDir);
 
 // The whole file's bytes; throws ArchiveError when it cannot be read.
 std::string readSourceFile(const std::filesystem::path& file);
+
+// An error about file: "FILE: error: text".
+ArchiveError sourceError(const std::filesystem::path& file, const std::string& text);
 
 } // namespace vorel

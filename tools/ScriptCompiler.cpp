@@ -17,6 +17,12 @@ namespace vorel {
 
 namespace {
 
+// The file a diagnostic names: the section's path below root, as the user can open it.
+std::string diagnosticFile(const std::filesystem::path& root, const std::string& section)
+{
+    return section.empty() ? section : (root / section).lexically_normal().generic_string();
+}
+
 void writeDiagnostic(const asSMessageInfo* message, void* parameter)
 {
     const char* kind = "error";
@@ -24,8 +30,9 @@ void writeDiagnostic(const asSMessageInfo* message, void* parameter)
         kind = "warning";
     else if (message->type == asMSGTYPE_INFORMATION)
         kind = "note";
-    *static_cast<std::ostream*>(parameter) << (message->section ? message->section : "") << ":" << message->row << ":"
-                                           << message->col << ": " << kind << ": " << message->message << "\n";
+    auto* diagnostics = static_cast<ScriptCompiler::Diagnostics*>(parameter);
+    diagnostics->out << diagnosticFile(diagnostics->root, message->section ? message->section : "") << ":" << message->row << ":"
+                     << message->col << ": " << kind << ": " << message->message << "\n";
 }
 
 struct Sources {
@@ -74,9 +81,9 @@ int includeSection(const char* include, const char* from, CScriptBuilder* builde
 } // namespace
 
 ScriptCompiler::ScriptCompiler(std::ostream& diagnostics)
-    : engine(asCreateScriptEngine()), diagnostics(diagnostics)
+    : engine(asCreateScriptEngine()), diagnostics{diagnostics, {}}
 {
-    engine->SetMessageCallback(asFUNCTION(writeDiagnostic), &diagnostics, asCALL_CDECL);
+    engine->SetMessageCallback(asFUNCTION(writeDiagnostic), &this->diagnostics, asCALL_CDECL);
     // Nothing of a script runs while it is compiled.
     engine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
     setUpScriptEngine(engine);
@@ -98,6 +105,7 @@ bool ScriptCompiler::compile(const std::filesystem::path& root, const std::strin
                              std::vector<unsigned char>& byteCode)
 {
     Sources sources{root, engine, {}};
+    diagnostics.root = root;
     CScriptBuilder builder;
     builder.SetIncludeCallback(includeSection, &sources);
     builder.StartNewModule(engine, section.c_str());
@@ -110,7 +118,7 @@ bool ScriptCompiler::compile(const std::filesystem::path& root, const std::strin
     const bool saved = module->SaveByteCode(&stream, false) >= 0;
     engine->DiscardModule(section.c_str());
     if (!saved) {
-        diagnostics << section << ": error: could not save the byte code\n";
+        diagnostics.out << diagnosticFile(root, section) << ": error: could not save the byte code\n";
         return false;
     }
     byteCode = stream.data();

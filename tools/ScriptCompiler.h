@@ -14,7 +14,8 @@ namespace vorel {
 
 class ScriptCompiler {
 public:
-    // Errors and warnings go to diagnostics as "section:row:column: kind: text".
+    // Errors, warnings and notes go to diagnostics as "FILE:LINE:COLUMN:
+    // kind: text", FILE being the section's path joined to the root.
     explicit ScriptCompiler(std::ostream& diagnostics);
     ~ScriptCompiler();
     ScriptCompiler(const ScriptCompiler&) = delete;
@@ -28,10 +29,16 @@ public:
     // The registered interface, one "kind<TAB>owner<TAB>declaration" a line.
     const std::vector<std::string>& interfaceDeclarations() const { return declarations; }
 
+    // Where diagnostics go and the root their sections are relative to.
+    struct Diagnostics {
+        std::ostream& out;
+        std::filesystem::path root;
+    };
+
 private:
     AngelScript::asIScriptEngine* engine;
     std::vector<std::string> declarations;
-    std::ostream& diagnostics;
+    Diagnostics diagnostics;
 };
 
 } // namespace vorel

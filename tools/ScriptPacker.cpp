@@ -38,9 +38,9 @@ const std::set<std::string>& ScriptPacker::includedSections()
 {
     if (!included) {
         included.emplace();
-        for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
-            if (item.is_regular_file() && item.path().extension() == ".as") {
-                for (const std::string& include : includesOf(root, sectionOf(root, item.path())))
+        for (const std::filesystem::path& file : sourceFiles(root)) {
+            if (file.extension() == ".as") {
+                for (const std::string& include : includesOf(root, sectionOf(root, file)))
                     included->insert(include);
             }
         }

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
                      "and compressed; pictures (.png, .webp) and .ogg, .ogv and .ttf files are\n"
                      "stored as they are. AngelScript sources (.as) are compiled with their\n"
                      "#include files and their byte code is compressed; a script that another one\n"
-                     "includes is no entry of its own.\n");
+                     "includes is no entry of its own. Files and folders whose names start with \".\"\n"
+                     "are skipped; a file of any other kind is skipped with a warning.\n");
         return 2;
     }
     try {
@@ -26,8 +27,12 @@ int main(int argc, char** argv) {
         auto scripts = std::make_shared<vorel::ScriptPacker>(argv[1], std::cerr);
         builder.setPacker(".as", [scripts](const std::filesystem::path& file) { return scripts->pack(file); });
         builder.pack(argv[1]).write(argv[2]);
+    } catch (const vorel::ArchiveError& error) {
+        std::string text = error.what();
+        std::fprintf(stderr, "%s%s", text.c_str(), text.ends_with('\n') ? "" : "\n");
+        return 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "vorpack: %s\n", error.what());
+        std::fprintf(stderr, "vorpack: error: %s\n", error.what());
         return 1;
     }
     return 0;

@@ -17,7 +17,7 @@ TEST(Json, EscapesAboveFFBecomeUtf8) {
               "\xE2\x82\xAC\xC4\x80\xF0\x9F\x98\x80");
 }
 
-TEST(Json, MalformedTextThrowsInvalidArgumentNamingTheLine) {
+TEST(Json, MalformedTextThrowsInvalidArgumentNamingThePlace) {
     for (const char* text : {"", "{", "{\"a\" 1}", "[1,]", "{} {}", "\"\\uD800\"", "\"a\nb\""}) {
         EXPECT_THROW(parseJson(text), std::invalid_argument) << text;
     }
@@ -26,7 +26,9 @@ TEST(Json, MalformedTextThrowsInvalidArgumentNamingTheLine) {
         FAIL();
     } catch (const JsonError& error) {
         EXPECT_EQ(error.line(), 3u);
-        EXPECT_NE(std::string(error.what()).find("line 3"), std::string::npos);
+        EXPECT_EQ(error.column(), 7u);
+        EXPECT_EQ(error.fault(), "Invalid value.");
+        EXPECT_EQ(std::string(error.what()), "JSON error at line 3: Invalid value.");
     }
 }
 

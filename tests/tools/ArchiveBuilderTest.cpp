@@ -1,6 +1,8 @@
 #include "tools/ArchiveBuilder.h"
 
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -51,6 +53,20 @@ protected:
         } catch (const ArchiveError& error) {
             EXPECT_NE(std::string(error.what()).find(fragment), std::string::npos) << error.what();
         }
+    }
+
+    // Runs command (vorpack by default) with arguments; its exit code.
+    int run(const std::string& arguments, const std::string& command = VORPACK) const {
+        std::string line = command + " " + arguments + " 2>" + (folder.path / "err").string();
+        return WEXITSTATUS(std::system(line.c_str()));
+    }
+    // The lines the last run wrote to stderr.
+    std::vector<std::string> errors() const {
+        std::istringstream text(test::readBytes((folder.path / "err").string()));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
     }
 
     test::TemporaryFolder folder;
@@ -119,11 +135,10 @@ TEST_F(ArchiveBuilderTest, FaultsNameTheFile) {
         std::string fragment;
     };
     const Case cases[] = {
-        {"notes.txt", "notes", "notes.txt: no entry kind for the extension \".txt\""},
-        {"rooms/bad.rom", "{\n\"a\": }", "bad.rom: JSON error at line 2"},
-        {"picture.png", "GIF89a", "picture.png: not a PNG picture"},
-        {"picture.webp", "RIFF", "picture.webp: not a WebP picture"},
-        {"texts.rom", "{}", "texts.rom: entry name \"texts\" is taken by"},
+        {"rooms/bad.rom", "{\n\"a\": }", "rooms/bad.rom:2:7: error: Invalid value."},
+        {"picture.png", "GIF89a", "picture.png: error: not a PNG picture"},
+        {"picture.webp", "RIFF", "picture.webp: error: not a WebP picture"},
+        {"texts.rom", "{}", "texts.rom: error: entry name \"texts\" is taken by"},
     };
     for (const Case& c : cases) {
         put(c.file, c.bytes);
@@ -133,10 +148,6 @@ TEST_F(ArchiveBuilderTest, FaultsNameTheFile) {
 }
 
 TEST_F(ArchiveBuilderTest, VorpackExitsNonZeroOnFailure) {
-    auto run = [&](const std::string& arguments) {
-        std::string command = std::string(VORPACK) + " " + arguments + " 2>" + (folder.path / "err").string();
-        return WEXITSTATUS(std::system(command.c_str()));
-    };
     std::string out = (folder.path / "out.vor").string();
     EXPECT_EQ(run(source().string() + " " + out), 0);
     EXPECT_TRUE(std::filesystem::exists(out));
@@ -145,10 +156,59 @@ TEST_F(ArchiveBuilderTest, VorpackExitsNonZeroOnFailure) {
     EXPECT_NE(test::readBytes((folder.path / "err").string()).find("usage: vorpack SOURCE_DIR OUT.vor"),
               std::string::npos);
 
-    put("stray.txt", "");
+    put("broken.png", "");
     EXPECT_EQ(run(source().string() + " " + (folder.path / "bad.vor").string()), 1);
-    EXPECT_NE(test::readBytes((folder.path / "err").string()).find("stray.txt"), std::string::npos);
+    EXPECT_EQ(errors(), std::vector<std::string>{(source() / "broken.png").string() + ": error: not a PNG picture"});
     EXPECT_FALSE(std::filesystem::exists(folder.path / "bad.vor"));
+}
+
+TEST_F(ArchiveBuilderTest, VorpackSkipsHiddenFilesAndWarnsOfStrayOnes) {
+    put("notes.txt", "to do");
+    std::filesystem::create_directories(source() / ".git" / "objects");
+    put(".git/config", "[core]");
+    put(".git/objects/pack.png", "not a picture");
+    put("rooms/.hall.rom.swp", "");
+    std::string out = (folder.path / "out.vor").string();
+    ASSERT_EQ(run(source().string() + " " + out), 0);
+    EXPECT_EQ(errors(), std::vector<std::string>{(source() / "notes.txt").string() +
+                                                 ": warning: no entry kind for the extension \".txt\"; "
+                                                 "the file is not packed"});
+
+    DesktopVorFileSystem fs(DesktopVorFileSystem::Location{out, (folder.path / "save").string()});
+    for (const auto& [file, bytes] : files)
+        EXPECT_GT(fs.getFileSize(std::filesystem::path(file).replace_extension().generic_string(), ""), 0u) << file;
+    EXPECT_EQ(fs.getFileSize("notes", ""), 0u);
+}
+
+// Every line about a script or a document reads FILE:LINE:COLUMN: kind: text,
+// FILE as the user can open it from where the tool ran.
+TEST_F(ArchiveBuilderTest, ToolsReportFaultsInOneFormat) {
+    std::filesystem::create_directories(source() / "scripts");
+    put("scripts/main.as", "void main()\n{\n    foo();\n    int x = 1.5;\n}\n");
+    const std::regex diagnostic(R"(^(\S+):(\d+):(\d+): (error|warning|note): .+$)");
+    auto expectOneFormat = [&](const std::string& file) {
+        const std::vector<std::string> lines = errors();
+        ASSERT_FALSE(lines.empty());
+        for (const std::string& line : lines) {
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(line, match, diagnostic)) << line;
+            EXPECT_EQ(match[1].str(), file) << line;
+        }
+        EXPECT_NE(std::find(lines.begin(), lines.end(), file + ":3:5: error: No matching symbol 'foo'"), lines.end());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), file + ":4:13: warning: Implicit conversion of value is not exact"),
+                  lines.end());
+    };
+    const std::string bytecode = (folder.path / "main.bas").string();
+    EXPECT_EQ(run(std::string(VORELC) + " --root " + source().string() + " scripts/main.as " + bytecode, ""), 1);
+    expectOneFormat((source() / "scripts/main.as").string());
+    EXPECT_EQ(run(source().string() + " " + (folder.path / "bad.vor").string()), 1);
+    expectOneFormat((source() / "scripts/main.as").string());
+
+    std::filesystem::remove(source() / "scripts/main.as");
+    put("rooms/broken.anm", "{\"loop\": true,\n \"frames\": [1 2]}");
+    EXPECT_EQ(run(source().string() + " " + (folder.path / "bad.vor").string()), 1);
+    EXPECT_EQ(errors(), std::vector<std::string>{(source() / "rooms/broken.anm").string() +
+                                                 ":2:16: error: Missing a comma or ']' after an array element."});
 }
 
 } // namespace
