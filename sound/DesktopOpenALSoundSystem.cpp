@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <mutex>
 
 #include "core/Core.h"
@@ -35,12 +34,17 @@ void removeDone(std::vector<RCRef<T>>& list, Done done)
 }
 
 // Starts the stream when its source is not playing (also after running dry),
-// then updates it; false once it has stopped.
+// then updates it; false once it has stopped or could not be decoded (logged).
 bool playOn(ogg_stream& stream, float gain)
 {
-    if (!stream.isPlaying())
-        stream.start();
-    return stream.update(gain);
+    try {
+        if (!stream.isPlaying())
+            stream.start();
+        return stream.update(gain);
+    } catch (const std::string& error) {
+        logger->log("Error decoding Ogg/Vorbis file " + stream.name + ".ogg: " + error);
+        return false;
+    }
 }
 
 } // namespace
@@ -213,11 +217,7 @@ void DesktopOpenALSoundSystem::soundThread(void* module)
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     if (!self->openDevice())
         return;
-    try {
-        self->runTicks();
-    } catch (const std::string& error) {
-        std::cout << error << std::endl;
-    }
+    self->runTicks();
     self->closeDevice();
 }
 

@@ -136,7 +136,7 @@ private:
     void answerHandshake(bool available);
     void wakeThread();
     void setReverb(ReverbValue value, float number);
-    // Ticks until shutdown; a decoding error thrown as text ends them.
+    // Ticks until shutdown.
     void runTicks();
     bool requestsPending();
     void takeRequests();

@@ -150,6 +150,9 @@ bool ogg_stream::fillBuffer(ALuint buffer)
         if (n > 0) {
             filled += static_cast<int>(n);
             rewoundEmpty = false;
+        } else if (n == OV_HOLE) {
+            // A gap in the data: decoding goes on after it.
+            continue;
         } else if (n == 0) {
             if (!loop)
                 break;

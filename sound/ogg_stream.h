@@ -39,8 +39,9 @@ public:
     // Advances the fade, sets the gain (volume × gain × fade) and refills the
     // processed buffers; false once the source has stopped.
     bool update(float gain);
-    // Decodes up to one buffer's worth into buffer; false when nothing was
-    // decoded. Throws a std::string on a decoding error.
+    // Decodes up to one buffer's worth into buffer, skipping gaps in the data;
+    // false when nothing was decoded. Throws a std::string on any other
+    // decoding error.
     bool fillBuffer(ALuint buffer);
     // Releases the source, the buffers and the decoder; nothing once closed.
     void close();

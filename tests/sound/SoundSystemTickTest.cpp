@@ -45,6 +45,32 @@ protected:
     }
 };
 
+TEST_F(SoundSystemTickTest, DecodingErrorEndsOnlyThatStream)
+{
+    RCRef<ISound> failing = module.playSound("long", 1.0f, true, true);
+    RCRef<ISound> other = module.playSound("long", 1.0f, true, true);
+    module.playMusic("long", 0.0f, 1.0f, true);
+    module.tick();
+    ASSERT_EQ(module.soundStreams.size(), 2u);
+    RCRef<ogg_stream> music = module.musicStreams[0];
+    // A decoder that is no longer open fails when its first buffer is refilled.
+    ov_clear(&module.soundStreams[0]->oggFile);
+    ov_clear(&music->oggFile);
+    ASSERT_TRUE(test::eventually([&] {
+        module.tick();
+        return failing->get_finished() && module.musicStreams.empty();
+    }));
+    EXPECT_TRUE(music->get_finished());
+    EXPECT_EQ(log.count("Error decoding Ogg/Vorbis file long.ogg: Unknown Ogg error."), 2);
+    EXPECT_FALSE(other->get_finished());
+    ASSERT_EQ(module.soundStreams.size(), 1u);
+    EXPECT_TRUE(module.soundStreams[0]->isPlaying());
+
+    RCRef<ISound> later = module.playSound("tone", 1.0f, false, true);
+    module.tick();
+    EXPECT_TRUE(static_cast<ogg_stream&>(*later).isPlaying());
+}
+
 TEST_F(SoundSystemTickTest, TicksAreIdleOnlyWithNothingToPlay)
 {
     EXPECT_TRUE(module.tick());
