@@ -184,6 +184,10 @@ TEST_F(OggStreamTest, StopIsARequestAndCloseFinishes)
     EXPECT_EQ(stream.lingerTime, -1.0f);
     EXPECT_EQ(stream.file, nullptr);
     streams.pop_back();
+
+    RCRef<ogg_stream> unopened(new ogg_stream(StreamState::Playing, 1.0f, 0.0f, false, "long", true));
+    unopened->close();
+    EXPECT_TRUE(unopened->get_finished());
 }
 
 } // namespace
