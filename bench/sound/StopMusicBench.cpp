@@ -24,7 +24,8 @@ using Clock = std::chrono::steady_clock;
 // lock until the sound thread has taken the request, then calls stopMusic for
 // three ticks while the new music starts. Every lock-taking call is timed;
 // the counters are the longest wait of the run and the median over the
-// iterations of each one's longest wait, in milliseconds.
+// iterations of each one's longest wait, in milliseconds, and the share of
+// iterations with a wait over 2 ms (a fifth of the sound thread's period).
 void stopMusicWhileMusicStarts(benchmark::State& state)
 {
     test::SharedLog log;
@@ -68,6 +69,9 @@ void stopMusicWhileMusicStarts(benchmark::State& state)
     std::sort(longest.begin(), longest.end());
     state.counters["longest_ms"] = longest.back();
     state.counters["median_longest_ms"] = longest[longest.size() / 2];
+    state.counters["share_over_2ms"] =
+        double(std::count_if(longest.begin(), longest.end(), [](double wait) { return wait > 2.0; })) /
+        double(longest.size());
 }
 BENCHMARK(stopMusicWhileMusicStarts)->Iterations(40)->Unit(benchmark::kMillisecond);
 
