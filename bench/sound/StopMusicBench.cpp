@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/Core.h"
@@ -22,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 // Each iteration asks for music (two pieces in turn), polls under the request
 // lock until the sound thread has taken the request, then calls stopMusic for
-// three ticks while the new music starts. Every lock-taking call is timed;
+// three ticks while the new music starts, a call every quarter millisecond so
+// that few calls are cut by the scheduler. Every lock-taking call is timed;
 // the counters are the longest wait of the run and the median over the
 // iterations of each one's longest wait, in milliseconds, and the share of
 // iterations with a wait over 2 ms (a fifth of the sound thread's period).
@@ -52,15 +54,20 @@ void stopMusicWhileMusicStarts(benchmark::State& state)
             call();
             worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         };
+        const auto pause = std::chrono::microseconds(250);
         bool taken = false;
-        while (!taken)
+        while (!taken) {
             timed([&] {
                 const std::lock_guard guard(module.requestLock);
                 taken = module.musicRequests.empty();
             });
+            std::this_thread::sleep_for(pause);
+        }
         const auto end = Clock::now() + std::chrono::milliseconds(60);
-        while (Clock::now() < end)
+        while (Clock::now() < end) {
             timed([&] { module.stopMusic(0.0f); });
+            std::this_thread::sleep_for(pause);
+        }
         longest.push_back(worst);
     }
     module.shutdown();
