@@ -20,8 +20,8 @@ public:
     // music already playing under that name only changes its volume. A fade
     // time that is not a finite number of at least 0 counts as 0.
     virtual void playMusic(const std::string& name, float fadeTime, float volume, bool loop) = 0;
-    // Fades every playing music out over fadeTime and drops the music requests
-    // not yet taken.
+    // Fades every playing music out over fadeTime (counted as playMusic counts
+    // it) and drops the music requests not yet taken.
     virtual void stopMusic(float fadeTime) = 0;
     // The level the music is dimmed to, 1 for none.
     virtual void dimMusic(float level) = 0;

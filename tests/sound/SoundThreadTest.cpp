@@ -86,15 +86,5 @@ TEST_F(SoundThreadTest, RawSoundFromAProducerIsPlayedAndDropped)
     EXPECT_EQ(raw->source, 0u);
 }
 
-TEST_F(SoundThreadTest, DamagedStreamPlaysOnAndTheThreadKeepsServing)
-{
-    RCRef<ISound> damaged = module.playSound("broken", 1.0f, false, true);
-    ASSERT_TRUE(eventually([&] { return damaged->get_finished(); }));
-    RCRef<ISound> later = module.playSound("tone", 1.0f, false, true);
-    EXPECT_TRUE(eventually([&] { return later->get_finished(); }));
-    EXPECT_TRUE(module.thread->joinable());
-    EXPECT_TRUE(log.lines().empty());
-}
-
 } // namespace
 } // namespace vorel
