@@ -16,6 +16,15 @@ Rgba Canvas::pixel(int x, int y) const
     return {p[0], p[1], p[2], p[3]};
 }
 
+void Canvas::set(int x, int y, Rgba colour)
+{
+    std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    p[0] = colour.r;
+    p[1] = colour.g;
+    p[2] = colour.b;
+    p[3] = colour.a;
+}
+
 bool Canvas::hasAlpha() const
 {
     for (std::size_t i = 3; i < pixels.size(); i += 4) {

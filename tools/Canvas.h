@@ -28,6 +28,8 @@ public:
     // Whether any pixel is less than fully opaque.
     bool hasAlpha() const;
 
+    // Replaces the pixel at (x, y), which must lie inside.
+    void set(int x, int y, Rgba colour);
     void fill(Rgba colour);
     void fillRect(float x, float y, float w, float h, Rgba colour);
     void fillEllipse(float cx, float cy, float rx, float ry, Rgba colour);

@@ -11,7 +11,7 @@
 
 namespace vorel {
 
-void writePng(const Canvas& canvas, const std::filesystem::path& file)
+std::string encodePng(const Canvas& canvas, const std::string& name)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -30,20 +30,20 @@ void writePng(const Canvas& canvas, const std::filesystem::path& file)
     }
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, nullptr))
-        throw ArchiveError(file.string() + ": " + image.message);
+        throw ArchiveError(name + ": " + image.message);
     std::string bytes(size, '\0');
     if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rows.data(), 0, nullptr))
-        throw ArchiveError(file.string() + ": " + image.message);
+        throw ArchiveError(name + ": " + image.message);
     bytes.resize(size);
-    writeOutputFile(file, bytes);
+    return bytes;
 }
 
-void writeWebp(const Canvas& canvas, const std::filesystem::path& file)
+std::string encodeWebp(const Canvas& canvas, const std::string& name)
 {
     WebPConfig config;
     WebPPicture picture;
     if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
-        throw ArchiveError(file.string() + ": libwebp does not match its headers");
+        throw ArchiveError(name + ": libwebp does not match its headers");
     config.lossless = 1;
     config.exact = 1;
     config.method = 0;
@@ -62,8 +62,18 @@ void writeWebp(const Canvas& canvas, const std::filesystem::path& file)
     WebPPictureFree(&picture);
     WebPMemoryWriterClear(&writer);
     if (!encoded)
-        throw ArchiveError(file.string() + ": WebP encoding failed with error " + std::to_string(error));
-    writeOutputFile(file, bytes);
+        throw ArchiveError(name + ": WebP encoding failed with error " + std::to_string(error));
+    return bytes;
+}
+
+void writePng(const Canvas& canvas, const std::filesystem::path& file)
+{
+    writeOutputFile(file, encodePng(canvas, file.string()));
+}
+
+void writeWebp(const Canvas& canvas, const std::filesystem::path& file)
+{
+    writeOutputFile(file, encodeWebp(canvas, file.string()));
 }
 
 } // namespace vorel
