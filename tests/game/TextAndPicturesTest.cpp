@@ -97,10 +97,10 @@ TEST(TextAndPictures, ShowAsThePlayerShouldSeeThem)
     EXPECT_TRUE(near(picture, 800, 560, {255, 0, 0}));
     EXPECT_TRUE(near(picture, 701, 461, {255, 0, 0}));
 
-    // "l\u00E4dt" from a Latin-1 byte at x 700 and from UTF-8 at x 900 look
-    // alike; with a letter the font lacks, at x 1100, it looks different.
-    EXPECT_TRUE(samePixels(picture, 700, 900, 245));
-    EXPECT_FALSE(samePixels(picture, 700, 1080, 245));
+    // "l\u00E4dt" from a Latin-1 byte at x 640 and from UTF-8 at x 840 look
+    // alike; with a letter the font lacks, at x 1040, it looks different.
+    EXPECT_TRUE(samePixels(picture, 640, 840, 245));
+    EXPECT_FALSE(samePixels(picture, 640, 1040, 245));
 
     const std::string log = game.log();
     const auto inMain = printedSize(log, "size in main ");

@@ -45,9 +45,9 @@ void main()
     addSprite(ghost);
 
     loadTexts("texts/pictures", "de");
-    word("LATIN1", 700);
-    word("UTF8", 900);
-    word("MISSING", 1100);
+    word("LATIN1", 640);
+    word("UTF8", 840);
+    word("MISSING", 1040);
     @measured = Text(getText("HELP"), 640, 700, 1100, BOTTOM, CENTER);
     widthInMain = measured.width;
     heightInMain = measured.height;
