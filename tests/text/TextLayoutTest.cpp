@@ -39,7 +39,7 @@ TEST(TextDecodingTest, ReadsUtf8SequencesAndTakesOtherHighBytesAsLatin1) {
         {"ASCII", "Ab 1", U"Ab 1"},
         {"two bytes", "l\xC3\xA4" "dt", U"l\u00E4dt"},
         {"Latin-1", "l\xE4" "dt", U"l\u00E4dt"},
-        {"Latin-1 before ASCII and at the end", "Gr\xFC\xDF", U"Gr\u00FC\u00DF"},
+        {"Latin-1 letters, a lead byte at the end", "Gr\xFC\xDF", U"Gr\u00FC\u00DF"},
         {"three bytes", "\xE2\x82\xAC", U"\u20AC"},
         {"four bytes", "\xF0\x9F\x98\x80!", U"\U0001F600!"},
         {"highest code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
