@@ -198,6 +198,10 @@ private:
     // Draws the quad's buffer, through every pass of the effect when in use.
     void drawBuffer(IDirect3DVertexBuffer9* buffer);
     void setBlending(bool on);
+    // Fixed function, stage 0: the operation multiplies the texture by the
+    // diffuse colour.
+    void modulateStage(D3DTEXTURESTAGESTATETYPE operation, D3DTEXTURESTAGESTATETYPE first,
+                       D3DTEXTURESTAGESTATETYPE second);
     void setRenderStates();
     D3DPRESENT_PARAMETERS presentParameters(int width, int height, D3DFORMAT format);
 };
