@@ -127,6 +127,10 @@ DesktopVorFileSystem::DesktopVorFileSystem(const Location& location)
     logLine("Data directory: " + saveFolder + "\n");
 }
 
+std::string DesktopVorFileSystem::getLogPath() const {
+    return logStream && logStream->is_open() ? saveFolder + "/log.txt" : std::string();
+}
+
 DesktopVorFileSystem::~DesktopVorFileSystem() {
     if (fileSystem == this)
         fileSystem = nullptr;
