@@ -1,5 +1,5 @@
-// Asks for hundreds of pictures, so the texture loaders are busy while the
-// start goes on.
+// Asks for thousands of small pictures, so the texture loaders are busy while
+// the start goes on.
 void main()
 {
     precacheAnimation("anims/pictures");
