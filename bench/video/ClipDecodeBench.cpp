@@ -1,9 +1,10 @@
 // Decoding whole Theora clips, 720p and 1080p, made at start-up by the
 // project's own writer: through the playback layer (a manager with one
-// worker, pictures written as BGRX and taken by this thread as soon as they
-// are ready) against a bare libtheora loop over the same bytes, with and
-// without the same picture conversion. Items are pictures; "fps" is pictures
-// per second of wall time.
+// worker, pictures written as BGRX and taken by this thread as they become
+// ready) against a bare libtheora loop over the same bytes, with and without
+// the same picture conversion. "fps" is pictures per second of wall time;
+// "cpu_ms" is the process's CPU time per picture, all threads, which a busy
+// machine disturbs less than the wall time.
 
 #include "platform/theoraplayer/TheoraPixels.h"
 #include "platform/theoraplayer/TheoraVideoManager.h"
@@ -15,6 +16,8 @@
 #include <theora/theoradec.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -149,10 +152,18 @@ int decodeBare(const std::string& bytes, bool convert, std::vector<std::uint8_t>
     return pictures;
 }
 
-void report(benchmark::State& state, std::int64_t pictures)
+double processCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void report(benchmark::State& state, std::int64_t pictures, double cpuSeconds)
 {
     state.SetItemsProcessed(pictures);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] = cpuSeconds * 1000.0 / static_cast<double>(pictures);
 }
 
 void bareDecode(benchmark::State& state)
@@ -161,9 +172,10 @@ void bareDecode(benchmark::State& state)
     const bool convert = state.range(2) != 0;
     std::vector<std::uint8_t> pixels;
     std::int64_t pictures = 0;
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state)
         pictures += decodeBare(bytes, convert, pixels);
-    report(state, pictures);
+    report(state, pictures, processCpuSeconds() - cpuStart);
 }
 BENCHMARK(bareDecode)
     ->ArgNames({"width", "height", "convert"})
@@ -180,6 +192,7 @@ void layerDecode(benchmark::State& state)
     TheoraVideoManager manager(1);
     manager.setLogFunction([](const std::string&) {});
     std::int64_t pictures = 0;
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         vorel::test::MemoryDataSource source(bytes);
         TheoraVideoClip* video = manager.createVideoClip(&source, TH_BGRX);
@@ -191,13 +204,13 @@ void layerDecode(benchmark::State& state)
                 video->popFrame();
                 ++taken;
             } else {
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         }
         pictures += video->getFrameCount();
         manager.destroyVideoClip(video);
     }
-    report(state, pictures);
+    report(state, pictures, processCpuSeconds() - cpuStart);
 }
 BENCHMARK(layerDecode)
     ->ArgNames({"width", "height"})
