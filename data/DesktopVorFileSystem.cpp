@@ -69,14 +69,16 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return bytes;
 }
 
-// Writes bytes beside path and renames them into place, so the old file stays
-// whole until the new one is.
+// Writes bytes beside path, flushes them to the disk and renames them into
+// place, so the old file stays whole until the new one is, even across a
+// power loss.
 bool replaceFile(const std::string& path, const std::string& bytes) {
     std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
         return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
+                   _commit(fileno(file)) == 0;
     written = std::fclose(file) == 0 && written;
     std::error_code error;
     if (written)
@@ -123,6 +125,10 @@ DesktopVorFileSystem::DesktopVorFileSystem(const Location& location)
         logStream = std::make_unique<std::ofstream>(saveFolder + "/log.txt", std::ios::out | std::ios::trunc);
     fileSystem = this;
     logLine("Data directory: " + saveFolder + "\n");
+}
+
+std::string DesktopVorFileSystem::getLogPath() const {
+    return logStream && logStream->is_open() ? saveFolder + "/log.txt" : std::string();
 }
 
 DesktopVorFileSystem::~DesktopVorFileSystem() {

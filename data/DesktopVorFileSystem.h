@@ -53,6 +53,10 @@ public:
     // The log file's stream; null when it was not opened.
     std::ostream* getLogStream() override { return logStream.get(); }
 
+    const std::string& getArchivePath() const { return archivePath; }
+    // The log file's path; empty when it could not be opened.
+    std::string getLogPath() const;
+
 private:
     void readIndex(FILE* archive);
     // Stamps "savegame_seconds" into state, then replaces the file

@@ -25,15 +25,25 @@ std::uint8_t clampByte(float value)
     return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
 
-// The picture as full-size luma and half-size chroma planes (BT.601).
+// The size of a coded frame: the picture's rounded up to a multiple of 16.
+int codedSize(int pictureSize)
+{
+    return (pictureSize + 15) / 16 * 16;
+}
+
+// The picture as full-size luma and half-size chroma planes (BT.601) of the
+// coded frame's size; pixels past the picture repeat its last row and column.
 struct Planes {
     Planes(const Canvas& canvas)
-        : width(canvas.getWidth()), height(canvas.getHeight()), y(static_cast<std::size_t>(width) * height),
-          cb(y.size() / 4), cr(y.size() / 4)
+        : width(codedSize(canvas.getWidth())), height(codedSize(canvas.getHeight())),
+          y(static_cast<std::size_t>(width) * height), cb(y.size() / 4), cr(y.size() / 4)
     {
+        auto pixel = [&canvas](int column, int row) {
+            return canvas.pixel(std::min(column, canvas.getWidth() - 1), std::min(row, canvas.getHeight() - 1));
+        };
         for (int row = 0; row < height; ++row) {
             for (int column = 0; column < width; ++column) {
-                const Rgba p = canvas.pixel(column, row);
+                const Rgba p = pixel(column, row);
                 y[static_cast<std::size_t>(row) * width + column] =
                     clampByte(16.0f + 0.257f * p.r + 0.504f * p.g + 0.098f * p.b);
             }
@@ -42,7 +52,7 @@ struct Planes {
             for (int column = 0; column < width / 2; ++column) {
                 float r = 0.0f, g = 0.0f, b = 0.0f;
                 for (int i = 0; i < 4; ++i) {
-                    const Rgba p = canvas.pixel(column * 2 + i % 2, row * 2 + i / 2);
+                    const Rgba p = pixel(column * 2 + i % 2, row * 2 + i / 2);
                     r += p.r / 4.0f;
                     g += p.g / 4.0f;
                     b += p.b / 4.0f;
@@ -93,10 +103,10 @@ void writeTheoraVideo(const VideoFormat& format, const FrameSource& frames, cons
 {
     th_info info;
     th_info_init(&info);
-    info.frame_width = static_cast<ogg_uint32_t>(format.width);
-    info.frame_height = static_cast<ogg_uint32_t>(format.height);
-    info.pic_width = info.frame_width;
-    info.pic_height = info.frame_height;
+    info.frame_width = static_cast<ogg_uint32_t>(codedSize(format.width));
+    info.frame_height = static_cast<ogg_uint32_t>(codedSize(format.height));
+    info.pic_width = static_cast<ogg_uint32_t>(format.width);
+    info.pic_height = static_cast<ogg_uint32_t>(format.height);
     info.fps_numerator = static_cast<ogg_uint32_t>(format.framesPerSecond);
     info.fps_denominator = 1;
     info.aspect_numerator = 1;

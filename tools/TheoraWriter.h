@@ -12,8 +12,10 @@
 namespace vorel {
 
 struct VideoFormat {
-    int width = 0;  // a multiple of 16
-    int height = 0; // a multiple of 16
+    // The picture's size; the coded frame is rounded up to multiples of 16,
+    // with the picture's edge pixels repeated.
+    int width = 0;
+    int height = 0;
     int framesPerSecond = 24;
     int frames = 0;
 };

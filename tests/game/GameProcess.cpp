@@ -1,6 +1,7 @@
 #include "tests/game/GameProcess.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -44,12 +45,24 @@ void GameProcess::setEnvironment(const std::string& name, const std::string& val
     environment[name] = value;
 }
 
+void GameProcess::removeEnvironment(const std::string& name)
+{
+    environment.erase(name);
+    removed.insert(name);
+}
+
+void GameProcess::captureErrors()
+{
+    capturingErrors = true;
+}
+
 void GameProcess::start()
 {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry) {
         std::string text = *entry;
-        if (!environment.count(text.substr(0, text.find('='))))
+        const std::string name = text.substr(0, text.find('='));
+        if (!environment.count(name) && !removed.count(name))
             entries.push_back(text);
     }
     for (const auto& [name, value] : environment)
@@ -60,7 +73,14 @@ void GameProcess::start()
     envp.push_back(nullptr);
     std::string program = (folder.path / "game" / "vorel").string();
     char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errorFile = (folder.path / "stderr.txt").string();
+    if (capturingErrors)
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         throw std::runtime_error("could not start " + program);
 }
 
@@ -98,4 +118,9 @@ fs::path GameProcess::saveFolder() const
 std::string GameProcess::log() const
 {
     return vorel::test::readBytes((saveFolder() / "log.txt").string());
+}
+
+std::string GameProcess::errors() const
+{
+    return vorel::test::readBytes((folder.path / "stderr.txt").string());
 }

@@ -2,6 +2,11 @@
 // real libraries to what the generator drew and synthesised.
 
 #include "tools/SampleAssets.h"
+#include "tools/TheoraWriter.h"
+
+#include "platform/theoraplayer/TheoraOggDecoder.h"
+#include "platform/theoraplayer/TheoraPixels.h"
+#include "tests/video/MemoryDataSource.h"
 
 #include "tests/data/DataTestSupport.h"
 
@@ -211,6 +216,40 @@ TEST(SampleAssets, VideoHasTheoraPicturesFirstAndVorbisSound)
     EXPECT_EQ(video.pictures, format.frames);
     EXPECT_EQ(video.soundHeaders, 3);
     EXPECT_EQ(video.lastSoundGranule, sampleVideoSound().frames());
+}
+
+// A picture whose sides are no multiples of 16 is coded in a larger frame
+// and decodes at its own size, edges included.
+TEST(VideoWriter, PicturesOfAnySizeKeepTheirSizeAndEdges)
+{
+    TemporaryFolder folder;
+    const VideoFormat format{40, 20, 10, 2};
+    Canvas picture(format.width, format.height);
+    picture.fill({220, 20, 20, 255});
+    picture.fillRect(20, 0, 20, 20, {20, 20, 220, 255});
+    PcmSound silence;
+    silence.samples.assign(4410, 0.0f);
+    writeTheoraVideo(format, [&](int) { return picture; }, silence, folder.path / "clip.ogv");
+
+    MemoryDataSource source(readBytes((folder.path / "clip.ogv").string()));
+    TheoraOggDecoder decoder(&source);
+    std::string error;
+    ASSERT_TRUE(decoder.open(error)) << error;
+    EXPECT_EQ(decoder.getWidth(), 40);
+    EXPECT_EQ(decoder.getHeight(), 20);
+    int number = 0;
+    std::vector<TheoraAudioPacket> audio;
+    ASSERT_TRUE(decoder.decodePicture(number, audio));
+    th_ycbcr_buffer planes;
+    decoder.picturePlanes(planes);
+    std::vector<std::uint8_t> bgrx(40 * 20 * 4);
+    writeTheoraPicture(planes, decoder.getPixelFormat(), decoder.getPictureX(), decoder.getPictureY(), 40, 20,
+                       TH_BGRX, bgrx.data(), 40);
+    auto at = [&](int x, int y) { return bgrx.data() + (y * 40 + x) * 4; };
+    EXPECT_GT(at(0, 0)[2], 150);
+    EXPECT_LT(at(0, 0)[0], 80);
+    EXPECT_GT(at(39, 19)[0], 150);
+    EXPECT_LT(at(39, 19)[2], 80);
 }
 
 TEST(SampleAssets, GeneratingAgainGivesTheSameBytes)
