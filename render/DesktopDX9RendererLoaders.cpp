@@ -43,6 +43,8 @@ struct PngReader {
     const unsigned char* data;
     std::size_t position;
     std::size_t size;
+    // The decoded rows are premultiplied as they come.
+    bool premultiply = false;
 };
 
 void pngReadFromMemory(png_structp png, png_bytep destination, png_size_t length)
@@ -106,16 +108,57 @@ void replicateEdge(const Target& target)
     }
 }
 
+static_assert(std::endian::native == std::endian::little, "a BGRA pixel is read as one 32-bit word");
+
+// Four BGRA pixels, one in each 32-bit lane.
+using PixelLanes = std::uint32_t __attribute__((vector_size(16)));
+
+// Each colour byte c of the pixel (of every lane's pixel) becomes c * a / 255,
+// rounded down, a being its alpha byte, which stays. Blue and red are
+// multiplied together in 16-bit halves; x / 255 is (x + 1 + (x >> 8)) >> 8
+// for every x up to 255 * 255.
+template <class Pixels>
+Pixels premultiplied(Pixels pixels)
+{
+    const Pixels alpha = pixels >> 24;
+    Pixels blueRed = (pixels & 0x00FF00FFu) * alpha;
+    Pixels green = ((pixels >> 8) & 0xFFu) * alpha;
+    blueRed = ((blueRed + 0x00010001u + ((blueRed >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    green = (green + 1u + (green >> 8)) >> 8;
+    return blueRed | (green << 8) | (alpha << 24);
+}
+
+template <class Pixels>
+void premultiplyAt(unsigned char* bytes)
+{
+    Pixels pixels;
+    std::memcpy(&pixels, bytes, sizeof pixels);
+    pixels = premultiplied(pixels);
+    std::memcpy(bytes, &pixels, sizeof pixels);
+}
+
+void premultiplyRow(unsigned char* row, std::size_t width)
+{
+    constexpr std::size_t lanes = sizeof(PixelLanes) / 4;
+    std::size_t x = 0;
+    for (; x + lanes <= width; x += lanes)
+        premultiplyAt<PixelLanes>(row + x * 4);
+    for (; x < width; ++x)
+        premultiplyAt<std::uint32_t>(row + x * 4);
+}
+
 void premultiply(const Target& target)
 {
-    for (int y = 0; y < target.height; ++y) {
-        unsigned char* p = pixel(target, 0, y);
-        for (int x = 0; x < target.width; ++x, p += 4) {
-            const int a = p[3];
-            for (int i = 0; i < 3; ++i)
-                p[i] = static_cast<unsigned char>(p[i] * a / 255);
-        }
-    }
+    for (int y = 0; y < target.height; ++y)
+        premultiplyRow(pixel(target, 0, y), std::size_t(target.width));
+}
+
+// libpng's last step on every decoded row (or row of an interlace pass),
+// while the row is still in the cache.
+void premultiplyPngRow(png_structp png, png_row_infop row, png_bytep bytes)
+{
+    if (static_cast<const PngReader*>(png_get_io_ptr(png))->premultiply)
+        premultiplyRow(bytes, row->width);
 }
 
 // Creates and locks the texture of a w x h picture; false (nothing held) when
@@ -178,6 +221,7 @@ bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
     png_set_read_fn(png, &reader, pngReadFromMemory);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_bgr(png);
+    png_set_read_user_transform_fn(png, premultiplyPngRow);
     png_read_info(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     const int colourType = png_get_color_type(png, info);
@@ -186,6 +230,9 @@ bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
     // Every grey picture becomes RGB, so each pixel is four bytes.
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
+    // Without alpha in the file every alpha byte is the filler's 255, which
+    // premultiplying would keep.
+    const bool fileAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
     if (png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_tRNS_to_alpha(png);
     if (bitDepth == 16)
@@ -202,6 +249,7 @@ bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
             target))
         png_error(png, "no texture");
     created = &target;
+    reader.premultiply = target.hasAlpha && fileAlpha;
     state.rows.resize(std::size_t(target.textureHeight));
     for (int i = 0; i < target.textureHeight; ++i)
         state.rows[std::size_t(i)] = static_cast<png_bytep>(pixel(target, 0, i));
@@ -228,6 +276,9 @@ bool decodeWebp(DesktopDX9Renderer& r, LoaderState& state, const std::string& na
         discardTarget(r, target);
         return false;
     }
+    // Frames blend premultiplied, as PNG pictures are stored.
+    if (hasAlpha)
+        premultiply(target);
     return true;
 }
 
@@ -247,9 +298,6 @@ void loadTexture(DesktopDX9Renderer& r, LoaderState& state, const std::string& n
         r.makeMissingTexture(name);
         return;
     }
-    // Frames blend premultiplied, so pictures of either format are stored so.
-    if (target.hasAlpha)
-        premultiply(target);
     replicateEdge(target);
     target.texture->UnlockRect(0);
     auto* texture = new DesktopDX9Texture(name, target.textureWidth, target.textureHeight, target.width,

@@ -124,6 +124,62 @@ TEST_F(TextureCache, WebpPixelsArePremultipliedAsPngsAndTheTypeGivesTheAlpha)
     EXPECT_EQ(texel(opaque, 0, 0).r, 10);
 }
 
+// An RGBA PNG written row by row, with Adam7 interlacing when asked.
+std::string rgbaPng(int width, int height, const std::vector<std::uint8_t>& rgba, bool interlaced)
+{
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+        interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y)
+        rows.push_back(const_cast<png_bytep>(rgba.data()) + std::size_t(y) * std::size_t(width) * 4);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+TEST_F(TextureCache, EveryAlphaPremultipliesEveryColourRoundedDown)
+{
+    // Row y has alpha y; the odd width leaves pixels after the last group of four.
+    constexpr int width = 259;
+    constexpr int height = 256;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            rgba.insert(rgba.end(), {std::uint8_t(255 - x), std::uint8_t(x * 7), std::uint8_t(x), std::uint8_t(y)});
+    }
+    archive.add({"png", rgbaPng(width, height, rgba, false), 0});
+    archive.add({"interlaced-png", rgbaPng(width, height, rgba, true), 0});
+    archive.add({"webp", encodeWebp(width, height, rgba), 3});
+    start();
+    for (const char* name : {"png", "interlaced-png", "webp"}) {
+        DesktopDX9Texture* t = texture(name);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(t->getD3DTexture()->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* source = &rgba[(std::size_t(y) * width + std::size_t(x)) * 4];
+                const auto* stored = static_cast<const std::uint8_t*>(locked.pBits) + locked.Pitch * y + x * 4;
+                const Bgra expected{std::uint8_t(source[2] * y / 255), std::uint8_t(source[1] * y / 255),
+                    std::uint8_t(source[0] * y / 255), std::uint8_t(y)};
+                if (std::memcmp(stored, &expected, 4) != 0 && ++wrong == 1)
+                    ADD_FAILURE() << name << " at " << x << "," << y;
+            }
+        }
+        t->getD3DTexture()->UnlockRect(0);
+        EXPECT_EQ(wrong, 0) << name;
+    }
+}
+
 struct Undecodable {
     const char* name;
     std::string data;
