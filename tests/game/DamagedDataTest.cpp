@@ -25,6 +25,7 @@ struct DamagedEntry {
     std::uint32_t claimedSize;
     // Lines the log must hold.
     std::vector<std::string> logged;
+    // The game plays to its end; else its start fails (exit status 1).
     bool runsToTheEnd;
 };
 
@@ -66,7 +67,7 @@ TEST_P(DamagedData, EndsInTheFailurePathAndTheGameGoesOn)
     game.setAddressSpaceLimit(3584ull << 20);
 #endif
     game.start();
-    ASSERT_EQ(game.wait(120), 0) << game.log();
+    ASSERT_EQ(game.wait(120), c.runsToTheEnd ? 0 : 1) << game.log();
 
     const std::string log = game.log();
     for (const std::string& line : c.logged)
