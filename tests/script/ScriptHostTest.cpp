@@ -6,11 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace AngelScript;
 using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 using testing::UnorderedElementsAreArray;
 using testing::UnorderedElementsAre;
 
@@ -106,6 +110,42 @@ TEST_F(ScriptHostTest, MainThatThrowsIsReportedAndTheGameRunsOn)
                                         "\tscripts/main_throws.as -> void main() (line 4, column 5)\n"));
     frame();
     EXPECT_THAT(log.take(), ElementsAre("update"));
+}
+
+TEST_F(ScriptHostTest, RunawayRecursionIsAReportedExceptionAndTheGameRunsOn)
+{
+    ASSERT_TRUE(start("main_recursion"));
+    const Lines lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& report = lines[0];
+    EXPECT_THAT(report, StartsWith("In section \"scripts/main_recursion.as\" at line "));
+    EXPECT_THAT(report, HasSubstr(". The following exception occurred:\nStack overflow\n"
+                                  "\tscripts/main_recursion.as -> void recurse() (line "));
+    EXPECT_THAT(report, EndsWith("\tscripts/main_recursion.as -> void main() (line 4, column 5)\n"));
+    // Every level has its line, up to the engine's limit.
+    const auto levels = std::count(report.begin(), report.end(), '\n') - 2;
+    EXPECT_GE(levels, 10000);
+    EXPECT_LE(levels, 10001);
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("update"));
+}
+
+TEST_F(ScriptHostTest, MainWithoutCallbacksRunsOnlyMainAndItsParallelScripts)
+{
+    ASSERT_TRUE(start("main_without_callbacks"));
+    EXPECT_THAT(log.take(), ElementsAre("main"));
+    for (int i = 1; i <= 3; ++i) {
+        frame();
+        keyDown(1);
+        engineCore.input.keyUp(1);
+        mouseDown(0);
+        engineCore.input.mouseUp(10, 20, 0);
+        engineCore.input.mouseMove(30, 40);
+        if (i <= 2)
+            EXPECT_THAT(log.take(), ElementsAre("sequence " + std::to_string(i)));
+        else
+            EXPECT_THAT(log.take(), IsEmpty());
+    }
 }
 
 TEST_F(ScriptHostTest, ArchiveWithoutMainScriptStopsTheStart)
@@ -226,6 +266,18 @@ TEST_F(ScriptHostTest, ExceptionInOnLoadUsesTheStandardReportAndTheRoomRuns)
 }
 
 // Room switches
+
+TEST_F(ScriptHostTest, ExceptionInMainsUpdateLeavesTheRoomsUpdate)
+{
+    ASSERT_TRUE(start("main_update_throws"));
+    frame();
+    log.take();
+    frame();
+    const Lines lines = log.take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(lines[0], StartsWith("In section \"scripts/main_update_throws.as\" at line 10."));
+    EXPECT_EQ(lines[1], "B update");
+}
 
 TEST_F(ScriptHostTest, OnlyMainIsCalledBeforeTheFirstRoomIsLoaded)
 {
