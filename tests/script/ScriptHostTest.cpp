@@ -165,8 +165,6 @@ TEST_F(ScriptHostTest, UnusableMainScriptStopsTheStart)
     const Case cases[] = {
         {"main_without_main", "The script must have the function 'void main()'. Please add it and try again.\n"},
         {"not_byte_code", "Please correct the errors in the script and try again.\n"},
-        // p() while no host call is in progress fails the global's initialisation.
-        {"main_p_in_global", "Please correct the errors in the script and try again.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mainScript);
@@ -403,6 +401,78 @@ TEST_F(ScriptHostTest, YieldInAGlobalOfARoomRejectsTheRoom)
     EXPECT_EQ(lines[lines.size() - 2], "Please correct the errors in the script and try again.\n");
     EXPECT_EQ(lines.back(), "A onUnload");
     EXPECT_FALSE(moduleExists("scripts/room_yields_in_global"));
+}
+
+TEST_F(ScriptHostTest, ParallelScriptStartedByAGlobalOfMainBelongsToMain)
+{
+    ASSERT_TRUE(start("main_p_in_global"));
+    EXPECT_THAT(pScriptModuleNames(), ElementsAre("Main"));
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("sequence 1"));
+    EXPECT_EQ(host.getNrPScripts(), 0);
+}
+
+TEST_F(ScriptHostTest, ParallelScriptsStartedByGlobalsOfARoomEndWithIt)
+{
+    ASSERT_TRUE(start("main_rooms"));
+    frame();
+    keyDown(9);
+    log.take();
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "G sequence 1", "A onUnload", "G onLoad"));
+    EXPECT_THAT(pScriptModuleNames(), ElementsAre("Main", "scripts/room_p_in_global"));
+    // Restarting the room initialises its globals anew, in place of the old script.
+    keyDown(9);
+    log.take();
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "G sequence 1", "G onLoad"));
+    EXPECT_THAT(pScriptModuleNames(), ElementsAre("Main", "scripts/room_p_in_global"));
+    keyDown(1);
+    log.take();
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "G sequence 1", "A onLoad 0"));
+    EXPECT_THAT(pScriptModuleNames(), ElementsAre("Main", "scripts/room_a"));
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "A update"));
+}
+
+TEST_F(ScriptHostTest, ParallelScriptsOfARoomThatIsNotSetEndWithIt)
+{
+    struct Case {
+        std::vector<int> rooms;
+        Lines lines;
+        Lines pScripts;
+    };
+    const Case cases[] = {
+        {{10}, {"Main update"}, {"Main"}},                            // a later global fails
+        {{9, 2}, {"Main update", "B update"}, {"Main", "scripts/room_b"}},  // replaced in the same frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.rooms));
+        Core caseCore(nullptr);
+        ::core = &caseCore;
+        ScriptModule module(&caseCore);
+        scriptModule = &module;
+        files.emplace(archive, "scripts/main_rooms");
+        fileSystem = &*files;
+        ASSERT_TRUE(module.init());
+        module.update(0.0f);
+        for (int room : c.rooms)
+            caseCore.input.keyDown(room);
+        module.update(0.0f);
+        log.take();
+        module.update(0.0f);
+        EXPECT_THAT(log.take(), testing::ElementsAreArray(c.lines));
+        Lines pScripts;
+        for (const ScriptCall& pScript : module.pScripts)
+            pScripts.push_back(moduleName(pScript.module));
+        EXPECT_EQ(pScripts, c.pScripts);
+        EXPECT_FALSE(module.engine->GetModule("scripts/room_p_in_global", asGM_ONLY_IF_EXISTS));
+        EXPECT_FALSE(module.engine->GetModule("scripts/room_p_in_global_fails", asGM_ONLY_IF_EXISTS));
+        module.shutdown();
+    }
+    scriptModule = &host;
+    ::core = &engineCore;
 }
 
 TEST_F(ScriptHostTest, SeveralSwitchesInOneFramePerformTheLastOne)
