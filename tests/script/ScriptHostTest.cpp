@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace AngelScript;
@@ -72,20 +73,47 @@ protected:
 
     std::string moduleName(asIScriptModule* module) const { return module ? module->GetName() : "none"; }
 
-    Lines loadedModuleNames() const
+    Lines loadedModuleNames(const ScriptModule& module) const
     {
         Lines names;
-        for (asIScriptModule* module : host.loadedModules)
-            names.push_back(module->GetName());
+        for (asIScriptModule* loaded : module.loadedModules)
+            names.push_back(loaded->GetName());
         return names;
     }
+    Lines loadedModuleNames() const { return loadedModuleNames(host); }
 
-    Lines pScriptModuleNames() const
+    Lines pScriptModuleNames(const ScriptModule& module) const
     {
         Lines names;
-        for (const ScriptCall& pScript : host.pScripts)
+        for (const ScriptCall& pScript : module.pScripts)
             names.push_back(moduleName(pScript.module));
         return names;
+    }
+    Lines pScriptModuleNames() const { return pScriptModuleNames(host); }
+
+    // A host of its own runs main_rooms for a frame, gets the keys that queue
+    // the rooms, and runs the frame that switches; then check sees it.
+    void switchInAFreshHost(const std::vector<int>& rooms, const std::function<void(ScriptModule&)>& check)
+    {
+        Core caseCore(nullptr);
+        ::core = &caseCore;
+        ScriptModule module(&caseCore);
+        scriptModule = &module;
+        files.emplace(archive, "scripts/main_rooms");
+        fileSystem = &*files;
+        if (module.init()) {
+            module.update(0.0f);
+            for (int room : rooms)
+                caseCore.input.keyDown(room);
+            log.take();
+            module.update(0.0f);
+            check(module);
+        } else {
+            ADD_FAILURE() << "main_rooms did not start";
+        }
+        module.shutdown();
+        scriptModule = &host;
+        ::core = &engineCore;
     }
 
     bool moduleExists(const std::string& name) const
@@ -449,30 +477,15 @@ TEST_F(ScriptHostTest, ParallelScriptsOfARoomThatIsNotSetEndWithIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.rooms));
-        Core caseCore(nullptr);
-        ::core = &caseCore;
-        ScriptModule module(&caseCore);
-        scriptModule = &module;
-        files.emplace(archive, "scripts/main_rooms");
-        fileSystem = &*files;
-        ASSERT_TRUE(module.init());
-        module.update(0.0f);
-        for (int room : c.rooms)
-            caseCore.input.keyDown(room);
-        module.update(0.0f);
-        log.take();
-        module.update(0.0f);
-        EXPECT_THAT(log.take(), testing::ElementsAreArray(c.lines));
-        Lines pScripts;
-        for (const ScriptCall& pScript : module.pScripts)
-            pScripts.push_back(moduleName(pScript.module));
-        EXPECT_EQ(pScripts, c.pScripts);
-        EXPECT_FALSE(module.engine->GetModule("scripts/room_p_in_global", asGM_ONLY_IF_EXISTS));
-        EXPECT_FALSE(module.engine->GetModule("scripts/room_p_in_global_fails", asGM_ONLY_IF_EXISTS));
-        module.shutdown();
+        switchInAFreshHost(c.rooms, [&](ScriptModule& module) {
+            log.take();
+            module.update(0.0f);
+            EXPECT_THAT(log.take(), testing::ElementsAreArray(c.lines));
+            EXPECT_EQ(pScriptModuleNames(module), c.pScripts);
+            EXPECT_FALSE(module.engine->GetModule("scripts/room_p_in_global", asGM_ONLY_IF_EXISTS));
+            EXPECT_FALSE(module.engine->GetModule("scripts/room_p_in_global_fails", asGM_ONLY_IF_EXISTS));
+        });
     }
-    scriptModule = &host;
-    ::core = &engineCore;
 }
 
 TEST_F(ScriptHostTest, SeveralSwitchesInOneFramePerformTheLastOne)
@@ -496,30 +509,14 @@ TEST_F(ScriptHostTest, SeveralSwitchesInOneFramePerformTheLastOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.rooms));
-        Core caseCore(nullptr);
-        ::core = &caseCore;
-        ScriptModule module(&caseCore);
-        scriptModule = &module;
-        files.emplace(archive, "scripts/main_rooms");
-        fileSystem = &*files;
-        ASSERT_TRUE(module.init());
-        module.update(0.0f);
-        for (int room : c.rooms)
-            caseCore.input.keyDown(room);
-        log.take();
-        module.update(0.0f);
-        Lines expected{"Main update"};
-        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
-        EXPECT_THAT(log.take(), testing::ElementsAreArray(expected));
-        Lines loaded;
-        for (asIScriptModule* loadedModule : module.loadedModules)
-            loaded.push_back(loadedModule->GetName());
-        EXPECT_THAT(loaded, UnorderedElementsAreArray(c.loaded));
-        EXPECT_EQ(module.engine->GetModuleCount(), c.loaded.size());
-        module.shutdown();
+        switchInAFreshHost(c.rooms, [&](ScriptModule& module) {
+            Lines expected{"Main update"};
+            expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+            EXPECT_THAT(log.take(), testing::ElementsAreArray(expected));
+            EXPECT_THAT(loadedModuleNames(module), UnorderedElementsAreArray(c.loaded));
+            EXPECT_EQ(module.engine->GetModuleCount(), c.loaded.size());
+        });
     }
-    scriptModule = &host;
-    ::core = &engineCore;
 }
 
 // Parallel scripts
