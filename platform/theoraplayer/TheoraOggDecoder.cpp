@@ -211,9 +211,14 @@ bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPa
             decodeAudio(audio);
             return false;
         }
+        // A negative result reports skipped bytes (lost sync); the page is
+        // not filled then.
         ogg_page page;
-        while (ogg_sync_pageout(&sync, &page) != 0)
-            takePage(page);
+        int result;
+        while ((result = ogg_sync_pageout(&sync, &page)) != 0) {
+            if (result > 0)
+                takePage(page);
+        }
         decodeAudio(audio);
     }
 }

@@ -3,6 +3,7 @@
 // handed to the audio interface, and the workers' shut-down.
 
 #include "platform/theoraplayer/TheoraVideoManager.h"
+#include "tests/data/DataTestSupport.h"
 #include "tests/video/MemoryDataSource.h"
 #include "tests/video/TestVideoEncoder.h"
 
@@ -357,6 +358,28 @@ TEST_F(TheoraPlayerTest, ClipsAreDestroyedWhileWorkersDecodeThem)
     }
     EXPECT_EQ(factory.closes, 16);
 }
+
+// Damaged clips whose lost sync once corrupted the heap play to their end,
+// sound included.
+class TheoraDamagedClipTest : public TheoraPlayerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TheoraDamagedClipTest, PlaysToItsEnd)
+{
+    sources.push_back(std::make_unique<MemoryDataSource>(readBytes(std::string(VOREL_BAD_INPUTS "/") + GetParam())));
+    TheoraVideoClip* clip = manager.createVideoClip(sources.back().get(), TH_BGRX, 4);
+    ASSERT_NE(clip, nullptr);
+    for (int i = 0; i < 20000 && !(clip->isEndOfStream() && !clip->getFirstReadyFrame()); ++i) {
+        manager.update(1.0f / clip->getFps());
+        if (clip->getNextFrame())
+            clip->popFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    EXPECT_TRUE(clip->isEndOfStream());
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInputs, TheoraDamagedClipTest,
+                         ::testing::Values("theora-lost-sync-minimal.ogv", "intro-one-bit-flipped.ogv"),
+                         [](const auto& info) { return info.index == 0 ? "LostSync" : "OneBitFlipped"; });
 
 TEST(TheoraVideoManagerTest, StopsItsWorkersWithClipsLeft)
 {
