@@ -32,10 +32,16 @@ void archive(Input input) {
     auto files = fileSystemOver(bytes);
     for (const std::string& name : someNames(bytes)) {
         files->getFile(name, "json");
-        files->getFileSize(name, "png");
         files->getFileType(name);
+        // Every entry the index keeps lies inside the archive, so readers may
+        // take its whole size at once.
+        const std::uint32_t size = files->getFileSize(name, "png");
+        if (size > bytes.size())
+            std::abort();
         if (FILE* handle = files->openFile(name, "ogg")) {
-            files->seekFile(handle, name, "png");
+            std::string entry(files->seekFile(handle, name, "png"), '\0');
+            if (std::fread(entry.data(), 1, entry.size(), handle) != entry.size())
+                std::abort();
             std::fclose(handle);
         }
     }

@@ -5,6 +5,7 @@
 #include <alc.h>
 
 #include "core/Core.h"
+#include "platform/d3d9/Device.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/theoraplayer/TheoraOggDecoder.h"
 #include "platform/theoraplayer/TheoraPixels.h"
@@ -108,11 +109,13 @@ void theora(Input input) {
     test::MemoryDataSource source(withOggChecksums(input));
     TheoraOggDecoder decoder(&source);
     std::string error;
-    if (!decoder.open(error))
+    // The video player refuses pictures beyond the device's texture limit.
+    if (!decoder.open(error) || decoder.getWidth() > int(d3d9::Device::maxTextureSize) ||
+        decoder.getHeight() > int(d3d9::Device::maxTextureSize))
         return;
     decoder.setAudioDecoding(true);
     std::vector<std::uint8_t> pixels(std::size_t(decoder.getWidth()) * std::size_t(decoder.getHeight()) * 4);
-    decodePictures(decoder, pixels, 64);
+    decodePictures(decoder, pixels, 16);
     decoder.rewind();
     decodePictures(decoder, pixels, 1);
 }

@@ -128,10 +128,13 @@ bool TheoraOggDecoder::open(std::string& error)
     }
     if (vorbisFound) {
         vorbisReady = vorbis_synthesis_init(&vorbisDsp, &vorbisInfo) == 0;
-        if (vorbisReady)
+        if (vorbisReady) {
             vorbis_block_init(&vorbisDsp, &vorbisBlock);
-        else
+        } else {
+            // The sound is unusable; the video still plays.
+            ogg_stream_clear(&vorbisStream);
             vorbisFound = false;
+        }
     }
     fps = static_cast<float>(info.fps_numerator) / static_cast<float>(info.fps_denominator);
     measureFrameCount();
