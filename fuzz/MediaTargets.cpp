@@ -35,7 +35,8 @@ public:
         r.byteBudget = 64 << 20;
     }
 
-    // Loads the bytes as a new texture of that type, then drops it.
+    // Loads the bytes as a texture of that type under a new name; the cache
+    // evicts it in time.
     void load(const std::string& bytes, std::uint8_t type) {
         const std::string name = "p" + std::to_string(count++);
         files = archiveWith(name, bytes, type);
