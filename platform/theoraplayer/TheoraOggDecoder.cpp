@@ -121,6 +121,13 @@ bool TheoraOggDecoder::open(std::string& error)
         error = "the Theora picture size or frame rate is zero";
         return false;
     }
+    if (maxWidth > 0 && maxHeight > 0 &&
+        (info.pic_width > static_cast<ogg_uint32_t>(maxWidth) ||
+         info.pic_height > static_cast<ogg_uint32_t>(maxHeight))) {
+        error = "the Theora picture " + std::to_string(info.pic_width) + "x" + std::to_string(info.pic_height) +
+            " is larger than " + std::to_string(maxWidth) + "x" + std::to_string(maxHeight);
+        return false;
+    }
     decoder = th_decode_alloc(&info, setup);
     if (!decoder) {
         error = "the Theora decoder cannot be set up";

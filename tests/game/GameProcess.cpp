@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -60,7 +60,14 @@ void GameProcess::start()
     envp.push_back(nullptr);
     std::string program = (folder.path / "game" / "vorel").string();
     char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+    pid = fork();
+    if (pid == 0) {
+        if (addressSpaceLimit == 0 || setrlimit(RLIMIT_AS, &limit) == 0)
+            execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    if (pid < 0)
         throw std::runtime_error("could not start " + program);
 }
 

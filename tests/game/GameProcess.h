@@ -6,6 +6,7 @@
 #include "tests/data/DataTestSupport.h"
 #include "tests/game/XServer.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +21,8 @@ public:
     ~GameProcess();
 
     void setEnvironment(const std::string& name, const std::string& value);
+    // The game's address space is limited to that many bytes (RLIMIT_AS).
+    void setAddressSpaceLimit(std::uint64_t bytes) { addressSpaceLimit = bytes; }
     void start();
     // The exit code; 128 + the signal when a signal ended it; -1 when it was
     // still running after the bound (the destructor kills it).
@@ -38,6 +41,7 @@ private:
     bool ended(int& status);
 
     std::map<std::string, std::string> environment;
+    std::uint64_t addressSpaceLimit = 0;
     pid_t pid = -1;
     int exitStatus = -1;
 };

@@ -86,15 +86,13 @@ TEST_F(SoundThreadTest, RawSoundFromAProducerIsPlayedAndDropped)
     EXPECT_EQ(raw->source, 0u);
 }
 
-TEST_F(SoundThreadTest, DecodingErrorEndsTheThread)
+TEST_F(SoundThreadTest, DamagedStreamPlaysOnAndTheThreadKeepsServing)
 {
-    testing::internal::CaptureStdout();
-    RCRef<ISound> broken = module.playSound("broken", 1.0f, false, true);
-    const bool ended = eventually([&] { return !module.thread->joinable(); });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown Ogg error.\n");
-    ASSERT_TRUE(ended);
-    EXPECT_TRUE(broken->get_finished());
-    EXPECT_TRUE(module.playSound("tone", 1.0f, false, true));
+    RCRef<ISound> damaged = module.playSound("broken", 1.0f, false, true);
+    ASSERT_TRUE(eventually([&] { return damaged->get_finished(); }));
+    RCRef<ISound> later = module.playSound("tone", 1.0f, false, true);
+    EXPECT_TRUE(eventually([&] { return later->get_finished(); }));
+    EXPECT_TRUE(module.thread->joinable());
     EXPECT_TRUE(log.lines().empty());
 }
 

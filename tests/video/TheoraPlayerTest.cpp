@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -380,6 +382,57 @@ TEST_P(TheoraDamagedClipTest, PlaysToItsEnd)
 INSTANTIATE_TEST_SUITE_P(BadInputs, TheoraDamagedClipTest,
                          ::testing::Values("theora-lost-sync-minimal.ogv", "intro-one-bit-flipped.ogv"),
                          [](const auto& info) { return info.index == 0 ? "LostSync" : "OneBitFlipped"; });
+
+TEST_F(TheoraPlayerTest, PicturesLargerThanTheLimitAreRefused)
+{
+    manager.setMaxPictureSize(40, 32);
+    struct {
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {encodeTestVideo({.width = 40, .height = 32, .frames = repeated(1, yuvRed)}), "Video memory: 40x32, 1 frames"},
+        {encodeTestVideo({.width = 48, .height = 32, .frames = repeated(1, yuvRed)}),
+         "Video memory cannot be played: the Theora picture 48x32 is larger than 40x32"},
+        {encodeTestVideo({.width = 40, .height = 48, .frames = repeated(1, yuvRed)}),
+         "Video memory cannot be played: the Theora picture 40x48 is larger than 40x32"},
+        {readBytes(VOREL_BAD_INPUTS "/intro-16384x16384.ogv"),
+         "Video memory cannot be played: the Theora picture 16384x16384 is larger than 40x32"},
+    };
+    for (const auto& c : cases) {
+        sources.push_back(std::make_unique<MemoryDataSource>(c.bytes));
+        logLines.clear();
+        TheoraVideoClip* clip = manager.createVideoClip(sources.back().get(), TH_BGRX);
+        EXPECT_EQ(clip != nullptr, std::string(c.logged).find("cannot") == std::string::npos) << c.logged;
+        EXPECT_EQ(logLines, std::vector<std::string>{c.logged});
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Opens the clip under an address-space limit of 2.75 GB, where the decoder of
+// a 16384x16384 picture (about 2.2 GB with the process) fits but one picture
+// of 1 GB does not; 0 when it is refused with that reason.
+int openWithTooLittleMemory(const std::string& bytes)
+{
+    const rlimit limit{2816ul << 20, 2816ul << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    TheoraVideoManager manager(1);
+    manager.setLogFunction([](const std::string& line) { logLines.push_back(line); });
+    MemoryDataSource source(bytes);
+    const bool refused = manager.createVideoClip(&source, TH_BGRX, 30) == nullptr;
+    return refused && logLines == std::vector<std::string>{"Video memory cannot be played: the picture buffers "
+                                                           "cannot be allocated"}
+        ? 0
+        : 1;
+}
+
+// In a process of its own: the sanitizers reserve far more address space.
+TEST(TheoraVideoManagerTest, ClipWhosePicturesCannotBeAllocatedIsRefused)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string bytes = readBytes(VOREL_BAD_INPUTS "/intro-16384x16384.ogv");
+    EXPECT_EXIT(std::exit(openWithTooLittleMemory(bytes)), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(TheoraVideoManagerTest, StopsItsWorkersWithClipsLeft)
 {
