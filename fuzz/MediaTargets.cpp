@@ -110,9 +110,9 @@ void theora(Input input) {
     test::MemoryDataSource source(withOggChecksums(input));
     TheoraOggDecoder decoder(&source);
     std::string error;
-    // The video player refuses pictures beyond the device's texture limit.
-    if (!decoder.open(error) || decoder.getWidth() > int(d3d9::Device::maxTextureSize) ||
-        decoder.getHeight() > int(d3d9::Device::maxTextureSize))
+    // As the video player sets it.
+    decoder.setMaxPictureSize(d3d9::Device::maxTextureSize, d3d9::Device::maxTextureSize);
+    if (!decoder.open(error))
         return;
     decoder.setAudioDecoding(true);
     std::vector<std::uint8_t> pixels(std::size_t(decoder.getWidth()) * std::size_t(decoder.getHeight()) * 4);
