@@ -47,9 +47,11 @@ bool readBigEndian(FILE* file, std::uint32_t& value) {
     return true;
 }
 
-// Whether name is a plain file name; logs when it is not.
+// Whether name is a plain file name; logs when it is not. A NUL byte would
+// cut the path short at the system call.
 bool usableStateFile(const std::string& name) {
-    if (!name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos)
+    if (!name.empty() && name != "." && name != ".." &&
+        name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos)
         return true;
     logLine("Invalid save name: " + name);
     return false;

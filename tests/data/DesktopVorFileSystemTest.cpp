@@ -15,6 +15,7 @@
 namespace vorel {
 namespace {
 
+using namespace std::string_literals;
 using test::readBytes;
 using test::writeBytes;
 
@@ -330,7 +331,8 @@ TEST_F(DesktopVorFileSystemTest, AFailedSaveKeepsThePreviousOneAndIsLogged) {
 TEST_F(DesktopVorFileSystemTest, SaveNamesThatAreNoPlainFileNamesWriteAndReadNothing) {
     auto fs = start();
     writeBytes(folder.file("outside.sav"), *encodeStateFile(State(R"({"ints": {"outside": 1}})")));
-    for (const std::string name : {"", ".", "..", "../outside", "a/b", "a\\b"}) {
+    // A NUL byte would cut the path: "settings.cfg\0" would overwrite the settings in place.
+    for (const std::string& name : {""s, "."s, ".."s, "../outside"s, "a/b"s, "a\\b"s, "settings.cfg\0"s}) {
         log.lines.clear();
         State game;
         game.setInt("i", 1);

@@ -8,6 +8,7 @@
 #include "tests/video/TestVideoEncoder.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <sys/resource.h>
 
@@ -383,6 +384,23 @@ INSTANTIATE_TEST_SUITE_P(BadInputs, TheoraDamagedClipTest,
                          ::testing::Values("theora-lost-sync-minimal.ogv", "intro-one-bit-flipped.ogv"),
                          [](const auto& info) { return info.index == 0 ? "LostSync" : "OneBitFlipped"; });
 
+// The clip with its coded frame the given number of 16-pixel blocks high: the
+// identification header on the first page rewritten, and the page's checksum.
+std::string withFrameHeight(std::string clip, int blocks)
+{
+    const std::size_t header = clip.find("\x80theora") + 7;
+    clip[header + 5] = static_cast<char>(blocks >> 8);
+    clip[header + 6] = static_cast<char>(blocks);
+    auto* page = reinterpret_cast<unsigned char*>(clip.data());
+    const long headerLength = 27 + page[26];
+    long bodyLength = 0;
+    for (long i = 0; i < page[26]; ++i)
+        bodyLength += page[27 + i];
+    ogg_page first{page, headerLength, page + headerLength, bodyLength};
+    ogg_page_checksum_set(&first);
+    return clip;
+}
+
 TEST_F(TheoraPlayerTest, PicturesLargerThanTheLimitAreRefused)
 {
     manager.setMaxPictureSize(40, 32);
@@ -397,6 +415,8 @@ TEST_F(TheoraPlayerTest, PicturesLargerThanTheLimitAreRefused)
          "Video memory cannot be played: the Theora picture 40x48 is larger than 40x32"},
         {readBytes(VOREL_BAD_INPUTS "/intro-16384x16384.ogv"),
          "Video memory cannot be played: the Theora picture 16384x16384 is larger than 40x32"},
+        {withFrameHeight(encodeTestVideo({.width = 40, .height = 32, .frames = repeated(1, yuvRed)}), 3),
+         "Video memory cannot be played: the Theora frame 48x48 is larger than 40x32"},
     };
     for (const auto& c : cases) {
         sources.push_back(std::make_unique<MemoryDataSource>(c.bytes));
