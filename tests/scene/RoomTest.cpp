@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -70,6 +72,11 @@ protected:
                        "tintPoints": [{"name": "t", "x": 0, "y": 0, "value": 1, "contrast": 1, "brightness": 1,
                        "saturation": 1, "red": 1, "green": 1, "blue": 1, "tintRed": 0, "tintGreen": 0,
                        "tintBlue": 0}]})");
+        writeBytes(folder.file("src/rooms/huge.rom"),
+                   R"({"staticSprites": [{"name": "a", "texture": "a", "x": 1e300, "y": -1e300, "z": 0,
+                       "width": 1, "height": 1}], "animatedSprites": [],
+                       "areas": [{"name": "floor", "minScale": 1e300, "vertices": [{"x": 0, "y": 0}]}],
+                       "tintPoints": []})");
         writeBytes(folder.file("src/rooms/noareas.rom"), R"({"staticSprites": [], "animatedSprites": [],
                        "tintPoints": []})");
         // A malformed animation after a good one, between the sprites, areas
@@ -179,6 +186,15 @@ TEST_F(Rooms, BuildsEveryKindInFileOrder)
               (std::vector<float>{100, 50, 1, 1.1f, 1.2f, 1.3f, 0.9f, 0.8f, 0.7f, 0.1f, 0.2f, 0.3f, 0.4f}));
 
     EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(Rooms, NumbersBeyondTheFloatRangeAreClampedToIt)
+{
+    buildRoom("rooms/huge");
+    ASSERT_EQ(children().size(), 1u);
+    EXPECT_EQ(children()[0]->getX(), std::numeric_limits<float>::max());
+    EXPECT_EQ(children()[0]->getY(), -std::numeric_limits<float>::max());
+    EXPECT_EQ(scene->areas.at("floor")->getMinScale(), std::numeric_limits<float>::max());
 }
 
 TEST_F(Rooms, PrecacheRequestsOnlyVisibleSprites)
