@@ -128,6 +128,18 @@ TEST(Pathfinder, SameAreaTwiceAndClear)
     EXPECT_EQ(area->getRefCount(), 1);
 }
 
+// The path finder keeps what it learnt about its areas between searches: an
+// area that gains a corner afterwards is searched as it now is.
+TEST(Pathfinder, AreaThatGainsACornerIsSearchedAnew)
+{
+    Pathfinder finder;
+    RCRef<Polygon> area = makePolygon({{0, 0}, {200, 0}, {200, 200}});
+    finder.addWalkableArea(area.get());
+    EXPECT_EQ(finder.findPath({180, 20}, {20, 180}, 0.0f), (Points{{180, 20}, {100, 100}}));
+    area->addPoint({0, 200});
+    EXPECT_EQ(finder.findPath({180, 20}, {20, 180}, 0.0f), (Points{{180, 20}, {20, 180}}));
+}
+
 // A comb maze with a fractional, overlapping second area: the exact points
 // the search and the simplification give, pinned.
 class GoldenRoom : public ::testing::Test {

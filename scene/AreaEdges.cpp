@@ -1,0 +1,133 @@
+#include "scene/AreaEdges.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
+
+namespace vorel {
+
+namespace {
+
+bool crossesEdge(glm::vec2 s, glm::vec2 e, glm::vec2 a, glm::vec2 b)
+{
+    if (a == s || a == e || b == s || b == e)
+        return false;
+    if (std::min(s.x, e.x) > std::max(a.x, b.x) || std::min(a.x, b.x) > std::max(s.x, e.x)
+        || std::min(s.y, e.y) > std::max(a.y, b.y) || std::min(a.y, b.y) > std::max(s.y, e.y))
+        return false;
+    const float den = (b.y - a.y) * (e.x - s.x) - (b.x - a.x) * (e.y - s.y);
+    if (std::fabs(double(den)) < double(1e-6f))
+        return false;
+    const float ua = ((b.x - a.x) * (s.y - a.y) - (b.y - a.y) * (s.x - a.x)) / den;
+    const float ub = ((e.x - s.x) * (s.y - a.y) - (e.y - s.y) * (s.x - a.x)) / den;
+    return ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f;
+}
+
+bool isFinite(glm::vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// The bucket of coordinate v: monotonic in v, so two overlapping ranges map to
+// overlapping bucket ranges.
+int bucketOf(float v, float origin, float perUnit, int count)
+{
+    const float at = (v - origin) * perUnit;
+    if (!(at >= 0.0f))
+        return 0;
+    return at < float(count - 1) ? int(at) : count - 1;
+}
+
+} // namespace
+
+AreaEdges::AreaEdges(const std::vector<RCRef<Polygon>>& areas)
+{
+    glm::vec2 low(INFINITY, INFINITY), high(-INFINITY, -INFINITY);
+    for (const RCRef<Polygon>& area : areas) {
+        const std::vector<glm::vec2>& corners = area->getVertices();
+        for (std::size_t j = 0; j < corners.size(); ++j) {
+            const Edge edge{corners[j], corners[j + 1 == corners.size() ? 0 : j + 1]};
+            if (!isFinite(edge.a) || !isFinite(edge.b)) {
+                unfiled.push_back(std::uint32_t(edges.size()));
+            } else {
+                low = glm::min(low, glm::min(edge.a, edge.b));
+                high = glm::max(high, glm::max(edge.a, edge.b));
+            }
+            edges.push_back(edge);
+        }
+    }
+    testedBy.assign(edges.size(), 0);
+    const std::size_t filed = edges.size() - unfiled.size();
+    if (filed > 0) {
+        // About one edge per bucket.
+        columns = rows = std::clamp(int(std::ceil(std::sqrt(double(filed)))), 1, 64);
+        origin = low;
+        const glm::vec2 extent = high - low;
+        bucketsPerUnit = {extent.x > 0.0f ? float(columns) / extent.x : 0.0f,
+                          extent.y > 0.0f ? float(rows) / extent.y : 0.0f};
+    }
+    // Counted first, then filed.
+    bucketStarts.assign(std::size_t(columns * rows) + 1, 0);
+    auto forEachBucket = [&](const Edge& edge, auto&& visit) {
+        const BucketRange cs = columnsOf(std::min(edge.a.x, edge.b.x), std::max(edge.a.x, edge.b.x));
+        const BucketRange rs = rowsOf(std::min(edge.a.y, edge.b.y), std::max(edge.a.y, edge.b.y));
+        for (int row = rs.first; row <= rs.last; ++row)
+            for (int column = cs.first; column <= cs.last; ++column)
+                visit(std::size_t(row * columns + column));
+    };
+    for (const Edge& edge : edges)
+        if (isFinite(edge.a) && isFinite(edge.b))
+            forEachBucket(edge, [&](std::size_t bucket) { ++bucketStarts[bucket + 1]; });
+    for (std::size_t i = 1; i < bucketStarts.size(); ++i)
+        bucketStarts[i] += bucketStarts[i - 1];
+    bucketEdges.resize(bucketStarts.back());
+    std::vector<std::uint32_t> next(bucketStarts.begin(), bucketStarts.end() - 1);
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        if (isFinite(edges[i].a) && isFinite(edges[i].b))
+            forEachBucket(edges[i], [&](std::size_t bucket) { bucketEdges[next[bucket]++] = std::uint32_t(i); });
+}
+
+AreaEdges::BucketRange AreaEdges::columnsOf(float from, float to) const
+{
+    return {bucketOf(from, origin.x, bucketsPerUnit.x, columns), bucketOf(to, origin.x, bucketsPerUnit.x, columns)};
+}
+
+AreaEdges::BucketRange AreaEdges::rowsOf(float from, float to) const
+{
+    return {bucketOf(from, origin.y, bucketsPerUnit.y, rows), bucketOf(to, origin.y, bucketsPerUnit.y, rows)};
+}
+
+bool AreaEdges::crossedOnce(std::uint32_t edge, glm::vec2 s, glm::vec2 e)
+{
+    if (testedBy[edge] == query)
+        return false;
+    testedBy[edge] = query;
+    return crossesEdge(s, e, edges[edge].a, edges[edge].b);
+}
+
+// An edge whose box is apart from the segment's box is never crossed, and
+// every edge whose box meets it is filed in a bucket that the segment's box
+// covers.
+bool AreaEdges::crossedBy(glm::vec2 s, glm::vec2 e)
+{
+    if (++query == 0) {
+        std::fill(testedBy.begin(), testedBy.end(), 0);
+        query = 1;
+    }
+    for (std::uint32_t edge : unfiled)
+        if (crossesEdge(s, e, edges[edge].a, edges[edge].b))
+            return true;
+    const BucketRange cs = columnsOf(std::min(s.x, e.x), std::max(s.x, e.x));
+    const BucketRange rs = rowsOf(std::min(s.y, e.y), std::max(s.y, e.y));
+    for (int row = rs.first; row <= rs.last; ++row)
+        for (int column = cs.first; column <= cs.last; ++column) {
+            const std::size_t bucket = std::size_t(row * columns + column);
+            for (std::uint32_t i = bucketStarts[bucket]; i < bucketStarts[bucket + 1]; ++i)
+                if (crossedOnce(bucketEdges[i], s, e))
+                    return true;
+        }
+    return false;
+}
+
+} // namespace vorel
