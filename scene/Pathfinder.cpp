@@ -226,14 +226,16 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
         const CellMap<std::uint8_t>::Key key = state.keyOf(c);
         state[key] |= closed;
         for (int i = 0; i < 8; ++i) {
-            const glm::ivec2 n = c + neighbourSteps[i];
             const CellMap<std::uint8_t>::Key neighbourKey = key + stepKeys[i];
-            if (!grid.isWalkable(n, neighbourKey))
-                continue;
             std::uint8_t& s = state[neighbourKey];
+            // Closed cells are walkable; the test for being closed is the
+            // cheaper one.
             if (s & closed)
                 continue;
-            const bool straight = n.x == c.x || n.y == c.y;
+            const glm::ivec2 n = c + neighbourSteps[i];
+            if (!grid.isWalkable(n, neighbourKey))
+                continue;
+            const bool straight = neighbourSteps[i].x == 0 || neighbourSteps[i].y == 0;
             const std::uint8_t reached = std::uint8_t((straight ? reachedStraight : reachedDiagonally) | (i << stepShift));
             if (!(s & (reachedStraight | reachedDiagonally))) {
                 s = reached;
