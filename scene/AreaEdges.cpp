@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/common.hpp>
 
@@ -44,48 +45,61 @@ int bucketOf(float v, float origin, float perUnit, int count)
 AreaEdges::AreaEdges(const std::vector<RCRef<Polygon>>& areas)
 {
     glm::vec2 low(INFINITY, INFINITY), high(-INFINITY, -INFINITY);
+    std::size_t finite = 0;
     for (const RCRef<Polygon>& area : areas) {
         const std::vector<glm::vec2>& corners = area->getVertices();
         for (std::size_t j = 0; j < corners.size(); ++j) {
             const Edge edge{corners[j], corners[j + 1 == corners.size() ? 0 : j + 1]};
-            if (!isFinite(edge.a) || !isFinite(edge.b)) {
-                unfiled.push_back(std::uint32_t(edges.size()));
-            } else {
+            if (isFinite(edge.a) && isFinite(edge.b)) {
                 low = glm::min(low, glm::min(edge.a, edge.b));
                 high = glm::max(high, glm::max(edge.a, edge.b));
+                ++finite;
             }
             edges.push_back(edge);
         }
     }
     testedBy.assign(edges.size(), 0);
-    const std::size_t filed = edges.size() - unfiled.size();
-    if (filed > 0) {
+    if (finite > 0) {
         // About one edge per bucket.
-        columns = rows = std::clamp(int(std::ceil(std::sqrt(double(filed)))), 1, 64);
+        columns = rows = std::clamp(int(std::ceil(std::sqrt(double(finite)))), 1, 64);
         origin = low;
         const glm::vec2 extent = high - low;
         bucketsPerUnit = {extent.x > 0.0f ? float(columns) / extent.x : 0.0f,
                           extent.y > 0.0f ? float(rows) / extent.y : 0.0f};
     }
-    // Counted first, then filed.
+    // An edge is filed in the buckets its box covers, unless it has a
+    // coordinate that is not finite or covers more than a row and a column
+    // of buckets, which keeps the filing small. Counted first, then filed.
+    std::vector<std::pair<BucketRange, BucketRange>> boxes(edges.size());
+    std::vector<bool> filed(edges.size(), false);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& edge = edges[i];
+        if (isFinite(edge.a) && isFinite(edge.b)) {
+            boxes[i] = {columnsOf(std::min(edge.a.x, edge.b.x), std::max(edge.a.x, edge.b.x)),
+                        rowsOf(std::min(edge.a.y, edge.b.y), std::max(edge.a.y, edge.b.y))};
+            const auto& [cs, rs] = boxes[i];
+            filed[i] = (cs.last - cs.first + 1) * (rs.last - rs.first + 1) <= columns + rows;
+        }
+        if (!filed[i])
+            unfiled.push_back(std::uint32_t(i));
+    }
     bucketStarts.assign(std::size_t(columns * rows) + 1, 0);
-    auto forEachBucket = [&](const Edge& edge, auto&& visit) {
-        const BucketRange cs = columnsOf(std::min(edge.a.x, edge.b.x), std::max(edge.a.x, edge.b.x));
-        const BucketRange rs = rowsOf(std::min(edge.a.y, edge.b.y), std::max(edge.a.y, edge.b.y));
+    auto forEachBucket = [&](std::size_t i, auto&& visit) {
+        const auto& [cs, rs] = boxes[i];
         for (int row = rs.first; row <= rs.last; ++row)
             for (int column = cs.first; column <= cs.last; ++column)
                 visit(std::size_t(row * columns + column));
     };
-    for (const Edge& edge : edges)
-        if (isFinite(edge.a) && isFinite(edge.b))
-            forEachBucket(edge, [&](std::size_t bucket) { ++bucketStarts[bucket + 1]; });
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        if (filed[i])
+            forEachBucket(i, [&](std::size_t bucket) { ++bucketStarts[bucket + 1]; });
     for (std::size_t i = 1; i < bucketStarts.size(); ++i)
         bucketStarts[i] += bucketStarts[i - 1];
     bucketEdges.resize(bucketStarts.back());
     std::vector<std::uint32_t> next(bucketStarts.begin(), bucketStarts.end() - 1);
     for (std::size_t i = 0; i < edges.size(); ++i)
-        if (isFinite(edges[i].a) && isFinite(edges[i].b))
-            forEachBucket(edges[i], [&](std::size_t bucket) { bucketEdges[next[bucket]++] = std::uint32_t(i); });
+        if (filed[i])
+            forEachBucket(i, [&](std::size_t bucket) { bucketEdges[next[bucket]++] = std::uint32_t(i); });
 }
 
 AreaEdges::BucketRange AreaEdges::columnsOf(float from, float to) const

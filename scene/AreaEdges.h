@@ -36,7 +36,7 @@ private:
     bool crossedOnce(std::uint32_t edge, glm::vec2 s, glm::vec2 e);
 
     std::vector<Edge> edges;
-    // Edges with a coordinate that is not finite, tested for every segment.
+    // Edges left out of the buckets, tested for every segment.
     std::vector<std::uint32_t> unfiled;
     glm::vec2 origin{0.0f, 0.0f};
     glm::vec2 bucketsPerUnit{0.0f, 0.0f};
