@@ -11,14 +11,14 @@ void Core::addModule(IModule* module)
     modules.push_back(module);
 }
 
-void Core::run()
+Core::RunResult Core::run()
 {
     running = true;
     if (!timer->start())
-        return;
+        return {false, nullptr};
     for (IModule* module : modules) {
         if (!module->init())
-            return;
+            return {false, module};
     }
     while (running) {
         frameTime = timer->tick();
@@ -28,6 +28,7 @@ void Core::run()
     }
     for (auto it = modules.rbegin(); it != modules.rend(); ++it)
         (*it)->shutdown();
+    return {};
 }
 
 void Core::stop()

@@ -12,13 +12,21 @@ namespace vorel {
 
 class Core {
 public:
+    // How run() ended: after frames, or at a start that failed.
+    struct RunResult {
+        bool started = true;
+        // The module whose init returned false; null when the timer did not
+        // start or the start succeeded.
+        IModule* failedModule = nullptr;
+    };
+
     explicit Core(ITimer* timer);
     virtual ~Core() = default;
 
     void addModule(IModule* module);
     // Starts the timer, inits every module, runs frames until stop(), then
     // shuts the modules down in reverse order. A failed start runs nothing.
-    void run();
+    RunResult run();
     // Ends the loop after the frame in progress.
     void stop();
 

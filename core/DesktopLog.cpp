@@ -2,7 +2,7 @@
 
 #include "data/IFileSystem.h"
 
-#include <ostream>
+#include <iostream>
 
 namespace vorel {
 
@@ -13,7 +13,7 @@ void DesktopLog::log(const std::string& line)
     const std::lock_guard guard(writeMutex);
     std::ostream* stream = fileSystem->getLogStream();
     if (!stream || stream->fail())
-        return;
+        stream = &std::cerr;
     *stream << line << '\n';
     stream->flush();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The log: writes each line, then a line break, to the file system's log
-// stream and flushes it. Lines are dropped while there is no file system or no
-// healthy stream.
+// stream and flushes it. While the log file cannot be written (not opened, or
+// a write failed) the lines go to stderr instead; lines are dropped while
+// there is no file system.
 
 #include "core/ILog.h"
 

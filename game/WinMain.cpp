@@ -1,5 +1,6 @@
 // The program's entry point: builds the services and the four engine modules
-// in their fixed order, runs the frame loop and deletes everything again.
+// in their fixed order, runs the frame loop and deletes everything again. A
+// start that fails says why on stderr and ends with status 1.
 
 #include "core/Core.h"
 #include "core/DesktopLog.h"
@@ -18,9 +19,39 @@
 #include "script/ScriptModule.h"
 #include "sound/DesktopOpenALSoundSystem.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace vorel;
+
+namespace {
+
+// Tells the player in one line on stderr why the game did not start, and
+// where the log is when there is one.
+void reportFailedStart(const std::string& cause, const std::string& logPath)
+{
+    std::string line = "vorel: could not start: " + cause;
+    if (!logPath.empty())
+        line += " (see " + logPath + ")";
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::string failedStartCause(const Core::RunResult& result, const DesktopDX9Renderer* screen,
+    const DesktopOpenALSoundSystem* sound)
+{
+    if (!result.failedModule)
+        return "the system timer is unavailable";
+    if (result.failedModule == screen)
+        return screen->window ? "could not create the graphics device (OpenGL 3.3 is needed)"
+                              : "could not open a window (no usable X or Wayland display)";
+    if (result.failedModule == sound)
+        return "no audio device could be opened";
+    // The scene module's init cannot fail.
+    return "could not load the game's main script";
+}
+
+} // namespace
 
 [[noreturn]] int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
@@ -35,13 +66,14 @@ using namespace vorel;
     // Without an archive there is nothing to run: what exists is deleted in
     // the usual order.
     if (!fileSystem) {
+        reportFailedStart("the game data " + files->getArchivePath() + " is missing or unreadable", "");
         delete timer;
         delete core;
         delete pathfinder;
         delete textFactory;
         delete files;
         delete log;
-        std::exit(0);
+        std::exit(1);
     }
 
     auto* scenes = new SceneModule();
@@ -68,7 +100,12 @@ using namespace vorel;
     core->addModule(scenes);
     core->addModule(screen);
     core->addModule(sound);
-    core->run();
+    const Core::RunResult result = core->run();
+    if (!result.started) {
+        // No shutdown ran: the loaders read through the file system.
+        screen->stopLoaders();
+        reportFailedStart(failedStartCause(result, screen, sound), files->getLogPath());
+    }
 
     delete timer;
     delete core;
@@ -81,7 +118,7 @@ using namespace vorel;
     delete screen;
     delete log;
     delete texts;
-    std::exit(0);
+    std::exit(result.started ? 0 : 1);
 }
 
 int main()

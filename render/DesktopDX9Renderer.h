@@ -78,6 +78,9 @@ public:
     // releases the Direct3D objects other threads handed over.
     void update(float tpf) override;
     void shutdown() override;
+    // Stops and joins the texture loader threads, when running; the owner
+    // calls it after a failed start, before what the loaders use goes away.
+    void stopLoaders();
 
     void drawFrame() override;
     // The cached texture, loaded first when needed (blocks); never null.
@@ -185,8 +188,6 @@ private:
     void createEffect();
     void resetDevice();
     void captureMouseForMode();
-    // Stops and joins the texture loader threads, when running.
-    void stopLoaders();
     void pumpInput();
     void releaseQueued();
     void moveToFront(std::list<RCRef<ITexture>>::iterator position);
@@ -198,6 +199,10 @@ private:
     // Draws the quad's buffer, through every pass of the effect when in use.
     void drawBuffer(IDirect3DVertexBuffer9* buffer);
     void setBlending(bool on);
+    // Fixed function, stage 0: the operation multiplies the texture by the
+    // diffuse colour.
+    void modulateStage(D3DTEXTURESTAGESTATETYPE operation, D3DTEXTURESTAGESTATETYPE first,
+                       D3DTEXTURESTAGESTATETYPE second);
     void setRenderStates();
     D3DPRESENT_PARAMETERS presentParameters(int width, int height, D3DFORMAT format);
 };

@@ -91,6 +91,14 @@ void DesktopDX9Renderer::drawFrame()
     drawList.clear();
 }
 
+void DesktopDX9Renderer::modulateStage(D3DTEXTURESTAGESTATETYPE operation, D3DTEXTURESTAGESTATETYPE first,
+                                       D3DTEXTURESTAGESTATETYPE second)
+{
+    device->SetTextureStageState(0, operation, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, first, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, second, D3DTA_DIFFUSE);
+}
+
 DesktopDX9DrawableData* DesktopDX9Renderer::quadData(DrawableData* current, bool& fresh)
 {
     auto* data = static_cast<DesktopDX9DrawableData*>(current);
@@ -145,14 +153,9 @@ void DesktopDX9Renderer::drawDrawable(Drawable* drawable)
         IDirect3DTexture9* d3dTexture = texture->getD3DTexture();
         if (!effect) {
             device->SetTexture(0, d3dTexture);
-            if (blend) {
-                device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-                device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-                device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-            }
-            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-            device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-            device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+            if (blend)
+                modulateStage(D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2);
+            modulateStage(D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2);
         } else {
             if (drawable->hasColourEffect()) {
                 effect->SetTechnique(csbTextured);
@@ -238,10 +241,10 @@ void DesktopDX9Renderer::drawTextBlocks()
         writeQuad(*data, quad, fresh);
         IDirect3DTexture9* d3dTexture = texture->getD3DTexture();
         if (!effect) {
+            // The diffuse colour carries the text's alpha, premultiplied.
             device->SetTexture(0, d3dTexture);
-            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-            device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-            device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+            modulateStage(D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2);
+            modulateStage(D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2);
         } else {
             effect->SetTechnique(plainTextured);
             effect->SetTexture(textureParameter, d3dTexture);

@@ -208,8 +208,6 @@ bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
     png_read_image(png, state.rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (target.hasAlpha)
-        premultiply(target);
     return true;
 }
 
@@ -249,6 +247,9 @@ void loadTexture(DesktopDX9Renderer& r, LoaderState& state, const std::string& n
         r.makeMissingTexture(name);
         return;
     }
+    // Frames blend premultiplied, so pictures of either format are stored so.
+    if (target.hasAlpha)
+        premultiply(target);
     replicateEdge(target);
     target.texture->UnlockRect(0);
     auto* texture = new DesktopDX9Texture(name, target.textureWidth, target.textureHeight, target.width,

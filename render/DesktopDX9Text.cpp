@@ -1,5 +1,6 @@
 #include "render/DesktopDX9Text.h"
 
+#include "core/ILog.h"
 #include "render/DesktopDX9Renderer.h"
 #include "render/TextFont.h"
 #include "render/TextRasterizer.h"
@@ -7,6 +8,8 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
+#include <string>
 
 namespace vorel {
 
@@ -34,18 +37,32 @@ int allocatedSize(int size)
     return dx9Renderer().nonPowerOfTwo ? size : static_cast<int>(std::bit_ceil(static_cast<unsigned int>(size)));
 }
 
+// The size texts are laid out for: the viewport's, or the virtual screen's
+// while there is no viewport yet (before the device exists).
+float layoutWidth()
+{
+    const int width = dx9Renderer().getViewportWidth();
+    return width > 0 ? static_cast<float>(width) : static_cast<float>(dx9Renderer().virtualWidth);
+}
+
+float layoutHeight()
+{
+    const int height = dx9Renderer().getViewportHeight();
+    return height > 0 ? static_cast<float>(height) : static_cast<float>(dx9Renderer().virtualHeight);
+}
+
 } // namespace
 
 float DesktopDX9Text::getWidth()
 {
     rasterizeWhenNeeded();
-    return contentWidth * dx9Renderer().getScene()->width / static_cast<float>(dx9Renderer().getViewportWidth());
+    return contentWidth * dx9Renderer().getScene()->width / layoutWidth();
 }
 
 float DesktopDX9Text::getHeight()
 {
     rasterizeWhenNeeded();
-    return contentHeight * dx9Renderer().getScene()->height / static_cast<float>(dx9Renderer().getViewportHeight());
+    return contentHeight * dx9Renderer().getScene()->height / layoutHeight();
 }
 
 ITexture* DesktopDX9Text::prepareTexture()
@@ -56,7 +73,7 @@ ITexture* DesktopDX9Text::prepareTexture()
 
 void DesktopDX9Text::rasterizeWhenNeeded()
 {
-    if (!texture || dirty)
+    if (dirty || (!texture && !skipped))
         rasterize();
 }
 
@@ -64,27 +81,51 @@ void DesktopDX9Text::rasterize()
 {
     if (!loadFont())
         return;
-    const float viewportHeight = static_cast<float>(dx9Renderer().getViewportHeight());
-    const TextLayout layout(fontFace, text, maxWidth, TextLayout::dpiFor(viewportHeight, dx9Renderer().getScene()->height));
+    try {
+        layOutAndDraw();
+    } catch (const std::bad_alloc&) {
+        skip("out of memory");
+    }
+}
+
+void DesktopDX9Text::layOutAndDraw()
+{
+    const TextLayout layout(fontFace, text, maxWidth,
+                            TextLayout::dpiFor(layoutHeight(), dx9Renderer().getScene()->height));
     const int width = layout.contentWidth();
     const int height = layout.contentHeight();
+    contentWidth = static_cast<float>(width);
+    contentHeight = static_cast<float>(height);
+    // Before the device exists a text is only measured.
+    if (!dx9Renderer().device)
+        return;
     const int allocatedWidth = allocatedSize(width);
     const int allocatedHeight = allocatedSize(height);
+    RCRef<DesktopDX9Texture> made(new DesktopDX9Texture(text, allocatedWidth, allocatedHeight, width, height, true));
     D3DLOCKED_RECT locked{};
-    IDirect3DTexture9* made = createLockedTexture(allocatedWidth, allocatedHeight, locked);
-    if (!made)
+    IDirect3DTexture9* d3dTexture = createLockedTexture(allocatedWidth, allocatedHeight, locked);
+    if (!d3dTexture) {
+        skip("no texture of " + std::to_string(allocatedWidth) + "x" + std::to_string(allocatedHeight));
         return;
+    }
+    made->setD3DTexture(d3dTexture);
     const PixelTarget target{static_cast<std::uint8_t*>(locked.pBits), locked.Pitch, allocatedWidth, allocatedHeight};
     TextRasterizer(fontFace, layout, target).draw(horizontalAlignment, colourByte(red), colourByte(green),
                                                   colourByte(blue));
-    made->UnlockRect(0);
-    texture = new DesktopDX9Texture(text, allocatedWidth, allocatedHeight, width, height, true);
-    texture->setD3DTexture(made);
+    d3dTexture->UnlockRect(0);
+    texture = made;
     dirty = false;
-    contentWidth = static_cast<float>(width);
-    contentHeight = static_cast<float>(height);
+    skipped = false;
     textureWidth = static_cast<float>(allocatedWidth);
     textureHeight = static_cast<float>(allocatedHeight);
+}
+
+void DesktopDX9Text::skip(const std::string& reason)
+{
+    logger->log("Skipped a text of " + std::to_string(text.size()) + " bytes: " + reason + ".");
+    texture = nullptr;
+    dirty = false;
+    skipped = true;
 }
 
 } // namespace vorel

@@ -12,7 +12,7 @@ public:
     using TextBlock::TextBlock;
 
     // The laid-out size in virtual-screen units, rasterised first when
-    // needed; 0 while the block could not be rasterised.
+    // needed; 0 while the block could not be laid out.
     float getWidth() override;
     float getHeight() override;
     // The texture, rasterised first when there is none or the block is dirty;
@@ -20,8 +20,10 @@ public:
     ITexture* prepareTexture() override;
 
     // Makes a new texture from the fields and lets the old one go. Without the
-    // font, or when no texture can be made, the block keeps what it had and
-    // stays dirty.
+    // font the block keeps what it had and stays dirty; before the device
+    // exists it is only measured, for the virtual screen, and stays dirty.
+    // When memory or the texture runs out the block is skipped with a log
+    // line: no texture, and no new try until it is dirty again.
     void rasterize();
 
     DesktopDX9Texture* getTexture() const { return texture.get(); }
@@ -34,12 +36,16 @@ public:
 
 private:
     void rasterizeWhenNeeded();
+    void layOutAndDraw();
+    void skip(const std::string& reason);
 
     RCRef<DesktopDX9Texture> texture;
     float contentWidth = 0.0f;
     float contentHeight = 0.0f;
     float textureWidth = 0.0f;
     float textureHeight = 0.0f;
+    // The last rasterisation ran out of memory or texture.
+    bool skipped = false;
 };
 
 } // namespace vorel

@@ -1,5 +1,7 @@
 #include "render/TextLayout.h"
 
+#include "render/TextDecoding.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,32 +12,32 @@ namespace {
 // 32 points in 26.6.
 constexpr FT_F26Dot6 characterSize = 2048;
 
-FT_Pos advanceOf(FT_Face face, char byte, FT_Vector pen)
+FT_Pos advanceOf(FT_Face face, char32_t code, FT_Vector pen)
 {
-    return loadTextGlyph(face, byte, pen, FT_LOAD_DEFAULT) ? face->glyph->advance.x : 0;
+    return loadTextGlyph(face, code, pen, FT_LOAD_DEFAULT) ? face->glyph->advance.x : 0;
 }
 
 } // namespace
 
-bool loadTextGlyph(FT_Face face, char byte, FT_Vector pen, FT_Int32 flags)
+bool loadTextGlyph(FT_Face face, char32_t code, FT_Vector pen, FT_Int32 flags)
 {
     FT_Matrix identity{0x10000, 0, 0, 0x10000};
     FT_Set_Transform(face, &identity, &pen);
-    const long code = static_cast<signed char>(byte);
-    return FT_Load_Char(face, static_cast<FT_ULong>(code), flags) == 0;
+    return FT_Load_Char(face, code, flags) == 0;
 }
 
 TextLayout::TextLayout(FT_Face face, const std::string& text, float maxWidth, int dpi)
-    : lines(splitLines(text)), scale(static_cast<float>(dpi) * (1.0f / 96.0f))
+    : scale(static_cast<float>(dpi) * (1.0f / 96.0f))
 {
     FT_Set_Char_Size(face, characterSize, 0, static_cast<FT_UInt>(dpi), 0);
     const float limit = maxWidth * scale * 64.0f;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const FT_Pos width = measureLine(face, i, limit);
-        widths.push_back(width);
-        widest = std::max(widest, width);
-        height += static_cast<float>(i == 0 ? face->bbox.yMax : face->height) * scale;
+    for (const std::string_view paragraph : splitLines(text)) {
+        std::optional<std::string_view> rest = paragraph;
+        while (rest)
+            rest = addLine(face, *rest, limit);
     }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        height += static_cast<float>(i == 0 ? face->bbox.yMax : face->height) * scale;
     height += static_cast<float>(-face->bbox.yMin) * scale;
 }
 
@@ -44,11 +46,11 @@ int TextLayout::dpiFor(float viewportHeight, float sceneHeight)
     return static_cast<int>(std::floor(96.0f * viewportHeight / sceneHeight + 0.5f));
 }
 
-std::vector<std::string> TextLayout::splitLines(const std::string& text)
+std::vector<std::string_view> TextLayout::splitLines(std::string_view text)
 {
-    std::vector<std::string> result;
+    std::vector<std::string_view> result;
     std::size_t begin = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', begin)) {
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', begin)) {
         result.push_back(text.substr(begin, end - begin));
         begin = end + 1;
     }
@@ -66,39 +68,45 @@ int TextLayout::contentHeight() const
     return static_cast<int>(std::ceil(height)) / 64 + 16;
 }
 
-FT_Pos TextLayout::measureLine(FT_Face face, std::size_t i, float limit)
+std::optional<std::string_view> TextLayout::addLine(FT_Face face, std::string_view paragraph, float limit)
 {
-    const std::string& line = lines[i];
     FT_Vector pen{textMargin, textMargin};
     FT_Pos width = 0;
-    for (std::size_t j = 0; j < line.size(); ++j) {
-        const FT_Pos advance = advanceOf(face, line[j], pen);
+    // The last space so far, and the width up to and including it.
+    std::size_t space = std::string_view::npos;
+    FT_Pos widthThroughSpace = 0;
+    for (std::size_t position = 0; position < paragraph.size();) {
+        const std::size_t start = position;
+        const char32_t code = nextCodePoint(paragraph, position);
+        const FT_Pos advance = advanceOf(face, code, pen);
         width += advance;
         pen.x += advance;
+        if (code == U' ') {
+            space = start;
+            widthThroughSpace = width;
+        }
         if (static_cast<float>(width) <= limit)
             continue;
-        // Back to the last space up to the overflowing byte; that space goes.
-        FT_Pos kept = width;
-        std::size_t end = j + 1;
-        while (end > 0 && line[end - 1] != ' ') {
-            --end;
-            kept -= advanceOf(face, line[end], pen);
+        // Broken at the last space, which goes; without one the overflowing
+        // character starts the next line, unless it is the line's first.
+        if (space != std::string_view::npos) {
+            add(paragraph.substr(0, space), widthThroughSpace);
+            return paragraph.substr(space + 1);
         }
-        std::size_t cut = end - 1, rest = end;
-        if (end == 0) {
-            // No space: the overflowing byte starts the next line, unless it
-            // is the line's first.
-            if (j == 0)
-                continue;
-            cut = rest = j;
-            kept = width - advance;
-        }
-        std::string tail = line.substr(rest);
-        lines[i].resize(cut);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
-        return kept;
+        if (start == 0)
+            continue;
+        add(paragraph.substr(0, start), width - advance);
+        return paragraph.substr(start);
     }
-    return width;
+    add(paragraph, width);
+    return std::nullopt;
+}
+
+void TextLayout::add(std::string_view line, FT_Pos width)
+{
+    lines.emplace_back(line);
+    widths.push_back(width);
+    widest = std::max(widest, width);
 }
 
 } // namespace vorel

@@ -2,11 +2,15 @@
 // The lines of a text block laid out with the game's font: the text broken at
 // newlines and wrapped at spaces into the maximum width, the width of every
 // line and the height of them all, at a size that follows the viewport height.
+// Text is read as UTF-8 with Latin-1 bytes (TextDecoding.h); memory grows
+// linearly with its length.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorel {
@@ -20,8 +24,9 @@ public:
     // The resolution at which the font has its nominal size on a viewport as
     // high as the scene.
     static int dpiFor(float viewportHeight, float sceneHeight);
-    // The lines between newlines; a text without one is a single line.
-    static std::vector<std::string> splitLines(const std::string& text);
+    // The lines between newlines, viewed in text; a text without one is a
+    // single line.
+    static std::vector<std::string_view> splitLines(std::string_view text);
 
     // Laid-out size in pixels with a margin of 8 pixels on each side.
     int contentWidth() const;
@@ -36,16 +41,16 @@ public:
     float scale = 1.0f;
 
 private:
-    // Measures line i, wrapping its tail into a new line i + 1 when it is wider
-    // than limit; the line's width.
-    FT_Pos measureLine(FT_Face face, std::size_t i, float limit);
+    // Adds the next line of a paragraph, wrapped when it is wider than limit;
+    // the rest of the paragraph when it was wrapped (possibly empty).
+    std::optional<std::string_view> addLine(FT_Face face, std::string_view paragraph, float limit);
+    void add(std::string_view line, FT_Pos width);
 };
 
 // The pen position every line starts from: the 8-pixel margin in 26.6.
 constexpr FT_Pos textMargin = 512;
 
-// Loads the glyph of byte (its code widened as a signed char) at pen; false
-// when the glyph does not load.
-bool loadTextGlyph(FT_Face face, char byte, FT_Vector pen, FT_Int32 flags);
+// Loads the glyph of a character at pen; false when the glyph does not load.
+bool loadTextGlyph(FT_Face face, char32_t code, FT_Vector pen, FT_Int32 flags);
 
 } // namespace vorel

@@ -1,5 +1,7 @@
 #include "render/TextRasterizer.h"
 
+#include "render/TextDecoding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -41,8 +43,9 @@ void TextRasterizer::draw(Align horizontalAlignment, std::uint8_t red, std::uint
             pen.x += spare / 2;
         else if (horizontalAlignment == Align::RIGHT)
             pen.x += spare;
-        for (const char byte : layout.lines[i]) {
-            if (!loadTextGlyph(face, byte, pen, FT_LOAD_RENDER))
+        const std::string& line = layout.lines[i];
+        for (std::size_t position = 0; position < line.size();) {
+            if (!loadTextGlyph(face, nextCodePoint(line, position), pen, FT_LOAD_RENDER))
                 continue;
             blendGlyph(red, green, blue);
             pen.x += face->glyph->advance.x;

@@ -18,7 +18,9 @@ AnimatedSprite::~AnimatedSprite() = default;
 
 void AnimatedSprite::addToRenderList(IRenderer* r)
 {
-    r->addDrawable(this);
+    // Without an animation there is no frame to show, not even an empty quad.
+    if (animation)
+        r->addDrawable(this);
 }
 
 const std::string& AnimatedSprite::getTextureName()

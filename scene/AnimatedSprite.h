@@ -15,6 +15,7 @@ public:
     AnimatedSprite(const std::string& name, const std::string& animationName);
     ~AnimatedSprite() override;
 
+    // Only a sprite with an animation is drawn.
     void addToRenderList(IRenderer* r) override;
     void update(float dt) override;
     ITexture* getTexture() override { return texture.get(); }

@@ -12,7 +12,7 @@ namespace {
 // The new sound with a reference for the script, or null without audio.
 void playSound(asIScriptGeneric* generic, float volume, bool loop, bool acoustics)
 {
-    returnHandle(generic, soundSystem->playSound(stringArgument(generic, 0), volume, loop, acoustics));
+    returnHandle(generic, soundSystem->playSound(stringArgument(generic, 0), volume, loop, acoustics).get());
 }
 
 bool boolArgument(asIScriptGeneric* generic, asUINT index)

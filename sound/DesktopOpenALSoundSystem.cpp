@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <mutex>
+#include <utility>
 
 #include "core/Core.h"
 #include "core/ILog.h"
@@ -34,18 +34,33 @@ void removeDone(std::vector<RCRef<T>>& list, Done done)
     std::erase_if(list, [&](const RCRef<T>& element) { return done(*element); });
 }
 
+// A fade time that is not a finite number of at least 0 means no fade.
+float fadeTimeOrNone(float fadeTime)
+{
+    return std::isfinite(fadeTime) && fadeTime > 0.0f ? fadeTime : 0.0f;
+}
+
 // Starts the stream when its source is not playing (also after running dry),
-// then updates it; false once it has stopped.
+// then updates it; false once it has stopped or could not be decoded (logged).
 bool playOn(ogg_stream& stream, float gain)
 {
-    if (!stream.isPlaying())
-        stream.start();
-    return stream.update(gain);
+    try {
+        if (!stream.isPlaying())
+            stream.start();
+        return stream.update(gain);
+    } catch (const std::string& error) {
+        logger->log("Error decoding Ogg/Vorbis file " + stream.name + ".ogg: " + error);
+        return false;
+    }
 }
 
 } // namespace
 
-DesktopOpenALSoundSystem::DesktopOpenALSoundSystem() = default;
+DesktopOpenALSoundSystem::DesktopOpenALSoundSystem()
+{
+    for (int value = 0; value < reverbValueCount; ++value)
+        reverb[value] = reverbRanges[value].initial;
+}
 
 DesktopOpenALSoundSystem::~DesktopOpenALSoundSystem()
 {
@@ -82,29 +97,30 @@ void DesktopOpenALSoundSystem::wakeThread()
     wakeCondition.notifyAll();
 }
 
-ISound* DesktopOpenALSoundSystem::playSound(const std::string& name, float volume, bool loop, bool acoustics)
+RCRef<ISound> DesktopOpenALSoundSystem::playSound(const std::string& name, float volume, bool loop, bool acoustics)
 {
     if (!waitForHandshake())
         return nullptr;
-    ogg_stream* stream;
+    // The caller's reference exists before the sound thread can see the sound.
+    RCRef<ogg_stream> stream(new ogg_stream(StreamState::Playing, volume, 0.0f, loop, name, acoustics));
     {
         const std::lock_guard guard(requestLock);
-        stream = new ogg_stream(StreamState::Playing, volume, 0.0f, loop, name, acoustics);
-        newSounds.emplace_back(stream);
+        newSounds.push_back(stream);
     }
     wakeThread();
-    return stream;
+    return stream.get();
 }
 
 void DesktopOpenALSoundSystem::playMusic(const std::string& name, float fadeTime, float volume, bool loop)
 {
     if (!waitForHandshake())
         return;
+    fadeTime = fadeTimeOrNone(fadeTime);
+    RCRef<ogg_stream> stream(new ogg_stream(StreamState::FadeIn, volume, fadeTime, loop, name, false));
+    stream->fadeOutTime = fadeTime;
     {
         const std::lock_guard guard(requestLock);
-        auto* stream = new ogg_stream(StreamState::FadeIn, volume, fadeTime, loop, name, false);
-        stream->fadeOutTime = fadeTime;
-        musicRequests.emplace_back(stream);
+        musicRequests.push_back(stream);
     }
     wakeThread();
 }
@@ -112,11 +128,8 @@ void DesktopOpenALSoundSystem::playMusic(const std::string& name, float fadeTime
 void DesktopOpenALSoundSystem::stopMusic(float fadeTime)
 {
     const std::lock_guard guard(requestLock);
-    for (const RCRef<ogg_stream>& music : musicStreams) {
-        music->fadeOutTime = fadeTime;
-        music->fadeClock = 0.0f;
-        music->state = StreamState::FadeOut;
-    }
+    musicRequests.clear();
+    musicStop = fadeTimeOrNone(fadeTime);
 }
 
 void DesktopOpenALSoundSystem::dimMusic(float level)
@@ -213,11 +226,7 @@ void DesktopOpenALSoundSystem::soundThread(void* module)
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     if (!self->openDevice())
         return;
-    try {
-        self->runTicks();
-    } catch (const std::string& error) {
-        std::cout << error << std::endl;
-    }
+    self->runTicks();
     self->closeDevice();
 }
 
@@ -248,8 +257,6 @@ bool DesktopOpenALSoundSystem::openDevice()
         efx::load();
         efxAvailable = alGetError() == AL_NO_ERROR;
         if (efxAvailable) {
-            for (int value = 0; value < reverbValueCount; ++value)
-                reverb[value] = reverbRanges[value].initial;
             applyReverb();
             efxAvailable = alGetError() == AL_NO_ERROR;
         }
@@ -325,16 +332,30 @@ bool DesktopOpenALSoundSystem::tick()
 
 void DesktopOpenALSoundSystem::takeRequests()
 {
+    std::vector<RCRef<ogg_stream>> sounds;
+    std::vector<RCRef<ogg_stream>> requests;
+    std::vector<RCRef<RawSound>> raws;
+    std::optional<float> stop;
+    {
+        const std::lock_guard guard(requestLock);
+        sounds.swap(newSounds);
+        requests.swap(musicRequests);
+        raws.swap(newRawSounds);
+        stop = std::exchange(musicStop, std::nullopt);
+    }
+
+    // Opening decodes the headers: it runs outside the request lock.
     const ALuint reverbSlot = efxAvailable ? effectSlot : 0;
-    const std::lock_guard guard(requestLock);
-    for (RCRef<ogg_stream>& sound : newSounds) {
+    for (RCRef<ogg_stream>& sound : sounds) {
         sound->openFailed = !sound->open(reverbSlot);
         sound->lingerTime = sound->openFailed ? 1.5f : -1.0f;
         soundStreams.push_back(sound);
     }
-    newSounds.clear();
 
-    for (RCRef<ogg_stream>& request : musicRequests) {
+    // A stop clears the requests made before it, so it comes first.
+    if (stop)
+        fadeOutMusic(nullptr, *stop);
+    for (RCRef<ogg_stream>& request : requests) {
         auto playing = std::find_if(musicStreams.begin(), musicStreams.end(),
                                     [&](const RCRef<ogg_stream>& music) { return music->name == request->name; });
         if (playing != musicStreams.end()) {
@@ -344,33 +365,46 @@ void DesktopOpenALSoundSystem::takeRequests()
             music.state = StreamState::VolumeChange;
             music.fadeInTime = request->fadeInTime;
             music.fadeClock = 0.0f;
+            fadeOutMusic(&music, request->fadeOutTime);
             continue;
         }
-        for (RCRef<ogg_stream>& music : musicStreams) {
-            music->state = StreamState::FadeOut;
-            music->fadeOutTime = request->fadeOutTime;
-            music->fadeClock = 0.0f;
-        }
-        if (request->open(reverbSlot))
+        fadeOutMusic(nullptr, request->fadeOutTime);
+        if (request->open(reverbSlot)) {
+            const std::lock_guard guard(requestLock);
             musicStreams.push_back(request);
+        }
     }
-    musicRequests.clear();
 
-    rawSounds.insert(rawSounds.end(), newRawSounds.begin(), newRawSounds.end());
-    newRawSounds.clear();
+    rawSounds.insert(rawSounds.end(), raws.begin(), raws.end());
+}
+
+void DesktopOpenALSoundSystem::fadeOutMusic(const ogg_stream* kept, float fadeTime)
+{
+    for (RCRef<ogg_stream>& music : musicStreams) {
+        if (music.get() == kept)
+            continue;
+        music->state = StreamState::FadeOut;
+        music->fadeOutTime = fadeTime;
+        music->fadeClock = 0.0f;
+    }
 }
 
 void DesktopOpenALSoundSystem::updateMusic()
 {
+    // Starting and refilling decode: they run outside the request lock, which
+    // is taken only to drop the closed streams from the list.
     const float gain = ((dimLevel - 1.0f) * audioVolume + 1.0f) * musicVolume;
-    // stopMusic changes the streams' fades under the request lock.
-    const std::lock_guard guard(requestLock);
-    removeDone(musicStreams, [&](ogg_stream& music) {
-        if (playOn(music, gain) && !(music.state == StreamState::FadeOut && music.lastGain <= 0.01f))
-            return false;
-        music.close();
-        return true;
-    });
+    bool closed = false;
+    for (RCRef<ogg_stream>& music : musicStreams) {
+        if (playOn(*music, gain) && !(music->state == StreamState::FadeOut && music->lastGain <= 0.01f))
+            continue;
+        music->close();
+        closed = true;
+    }
+    if (closed) {
+        const std::lock_guard guard(requestLock);
+        removeDone(musicStreams, [](ogg_stream& music) { return music.get_finished(); });
+    }
 }
 
 void DesktopOpenALSoundSystem::updateSounds()

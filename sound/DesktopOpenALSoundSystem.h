@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/ConditionVariable.h"
@@ -47,7 +48,7 @@ public:
     DesktopOpenALSoundSystem(const DesktopOpenALSoundSystem&) = delete;
     DesktopOpenALSoundSystem& operator=(const DesktopOpenALSoundSystem&) = delete;
 
-    ISound* playSound(const std::string& name, float volume, bool loop, bool acoustics) override;
+    RCRef<ISound> playSound(const std::string& name, float volume, bool loop, bool acoustics) override;
     void playMusic(const std::string& name, float fadeTime, float volume, bool loop) override;
     void stopMusic(float fadeTime) override;
     void dimMusic(float level) override;
@@ -100,7 +101,8 @@ public:
     // The gain of sound effects and raw sounds; also scales how deep dimming goes.
     std::atomic<float> audioVolume{1.0f};
 
-    // Changed under requestLock.
+    // Sound thread only; changed under requestLock, so other threads may
+    // read it under that lock.
     std::vector<RCRef<ogg_stream>> musicStreams;
     // Sound thread only.
     std::vector<RCRef<ogg_stream>> soundStreams;
@@ -108,6 +110,8 @@ public:
     std::vector<RCRef<ogg_stream>> newSounds;
     std::vector<RCRef<ogg_stream>> musicRequests;
     std::vector<RCRef<RawSound>> newRawSounds;
+    // The fade time of a stopMusic that the sound thread has not taken yet.
+    std::optional<float> musicStop;
     // Sound thread only.
     std::vector<RCRef<RawSound>> rawSounds;
 
@@ -136,10 +140,14 @@ private:
     void answerHandshake(bool available);
     void wakeThread();
     void setReverb(ReverbValue value, float number);
-    // Ticks until shutdown; a decoding error thrown as text ends them.
+    // Ticks until shutdown.
     void runTicks();
     bool requestsPending();
+    // Takes the incoming lists under the request lock, then opens the new
+    // streams and applies the music requests without it.
     void takeRequests();
+    // Fades every music stream but kept out over fadeTime.
+    void fadeOutMusic(const ogg_stream* kept, float fadeTime);
     void updateMusic();
     void updateSounds();
     void updateRawSounds();

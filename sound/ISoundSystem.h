@@ -5,21 +5,23 @@
 
 #include <string>
 
-namespace vorel {
+#include "sound/ISound.h"
 
-class ISound;
+namespace vorel {
 
 class ISoundSystem {
 public:
     virtual ~ISoundSystem() {}
 
-    // The new sound, without a reference for the caller; null while audio is
-    // not available.
-    virtual ISound* playSound(const std::string& name, float volume, bool loop, bool acoustics) = 0;
+    // The new sound, held for the caller before the sound thread can see it;
+    // null while audio is not available.
+    virtual RCRef<ISound> playSound(const std::string& name, float volume, bool loop, bool acoustics) = 0;
     // Fades the music of that name in over fadeTime and every other music out;
-    // music already playing under that name only changes its volume.
+    // music already playing under that name only changes its volume. A fade
+    // time that is not a finite number of at least 0 counts as 0.
     virtual void playMusic(const std::string& name, float fadeTime, float volume, bool loop) = 0;
-    // Fades every playing music out over fadeTime.
+    // Fades every playing music out over fadeTime (counted as playMusic counts
+    // it) and drops the music requests not yet taken.
     virtual void stopMusic(float fadeTime) = 0;
     // The level the music is dimmed to, 1 for none.
     virtual void dimMusic(float level) = 0;

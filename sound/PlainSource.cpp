@@ -6,6 +6,8 @@ ALuint createPlainSource()
 {
     ALuint source = 0;
     alGenSources(1, &source);
+    if (!source)
+        return 0;
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
     alSource3f(source, AL_DIRECTION, 0.0f, 0.0f, 0.0f);

@@ -1,6 +1,6 @@
 #pragma once
 // Creates an OpenAL source that plays its sound as recorded: at the listener,
-// still, without distance attenuation.
+// still, without distance attenuation. 0 when OpenAL has no source left.
 
 #include <al.h>
 

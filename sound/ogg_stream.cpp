@@ -61,10 +61,16 @@ bool ogg_stream::open(ALuint reverbSlot)
         logger->log("Error opening Ogg/Vorbis file " + name + ".ogg.");
         return false;
     }
+    source = createPlainSource();
+    if (!source) {
+        ov_clear(&oggFile);
+        file = nullptr;
+        logger->log("No OpenAL source left for " + name + ".ogg.");
+        return false;
+    }
     info = ov_info(&oggFile, -1);
     format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     alGenBuffers(bufferCount, buffers);
-    source = createPlainSource();
     if (reverbSlot && acoustics) {
         sendSlot = reverbSlot;
         alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(reverbSlot), 0, AL_FILTER_NULL);
@@ -150,6 +156,9 @@ bool ogg_stream::fillBuffer(ALuint buffer)
         if (n > 0) {
             filled += static_cast<int>(n);
             rewoundEmpty = false;
+        } else if (n == OV_HOLE) {
+            // A gap in the data: decoding goes on after it.
+            continue;
         } else if (n == 0) {
             if (!loop)
                 break;
@@ -171,16 +180,17 @@ bool ogg_stream::fillBuffer(ALuint buffer)
 
 void ogg_stream::close()
 {
-    if (!source)
-        return;
-    if (isPlaying())
-        alSourceStop(source);
-    unqueueAll();
-    if (sendSlot)
-        alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
-    alDeleteSources(1, &source);
-    source = 0;
-    alDeleteBuffers(bufferCount, buffers);
+    if (source) {
+        if (isPlaying())
+            alSourceStop(source);
+        unqueueAll();
+        if (sendSlot)
+            alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+        alDeleteSources(1, &source);
+        source = 0;
+        alDeleteBuffers(bufferCount, buffers);
+    }
+    // Also frees a decoder that was never opened or is already freed.
     ov_clear(&oggFile);
     file = nullptr;
     queuedBuffers = 0;

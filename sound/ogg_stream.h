@@ -30,8 +30,9 @@ public:
 
     ogg_stream(StreamState state, float volume, float fadeTime, bool loop, const std::string& name, bool acoustics);
 
-    // Opens the entry and creates the source; reverbSlot (0 for none) is the
-    // auxiliary slot that a stream with acoustics is sent to.
+    // Opens the entry and creates the source; false (logged) when either
+    // fails. reverbSlot (0 for none) is the auxiliary slot that a stream with
+    // acoustics is sent to.
     bool open(ALuint reverbSlot);
     // Fills and queues the buffers and plays, unless already playing or at the
     // end; false when there was nothing to play.
@@ -39,10 +40,12 @@ public:
     // Advances the fade, sets the gain (volume × gain × fade) and refills the
     // processed buffers; false once the source has stopped.
     bool update(float gain);
-    // Decodes up to one buffer's worth into buffer; false when nothing was
-    // decoded. Throws a std::string on a decoding error.
+    // Decodes up to one buffer's worth into buffer, skipping gaps in the data;
+    // false when nothing was decoded. Throws a std::string on any other
+    // decoding error.
     bool fillBuffer(ALuint buffer);
-    // Releases the source, the buffers and the decoder; nothing once closed.
+    // Releases the source, the buffers and the decoder and sets finished;
+    // any number of times, also on a stream that never opened.
     void close();
     void unqueueAll();
     bool isPlaying();

@@ -121,6 +121,13 @@ bool TheoraOggDecoder::open(std::string& error)
         error = "the Theora picture size or frame rate is zero";
         return false;
     }
+    if (maxWidth > 0 && maxHeight > 0 &&
+        (info.pic_width > static_cast<ogg_uint32_t>(maxWidth) ||
+         info.pic_height > static_cast<ogg_uint32_t>(maxHeight))) {
+        error = "the Theora picture " + std::to_string(info.pic_width) + "x" + std::to_string(info.pic_height) +
+            " is larger than " + std::to_string(maxWidth) + "x" + std::to_string(maxHeight);
+        return false;
+    }
     decoder = th_decode_alloc(&info, setup);
     if (!decoder) {
         error = "the Theora decoder cannot be set up";
@@ -211,9 +218,14 @@ bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPa
             decodeAudio(audio);
             return false;
         }
+        // A negative result reports skipped bytes (lost sync); the page is
+        // not filled then.
         ogg_page page;
-        while (ogg_sync_pageout(&sync, &page) != 0)
-            takePage(page);
+        int result;
+        while ((result = ogg_sync_pageout(&sync, &page)) != 0) {
+            if (result > 0)
+                takePage(page);
+        }
         decodeAudio(audio);
     }
 }

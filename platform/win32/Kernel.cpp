@@ -290,6 +290,11 @@ std::uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*
     return reinterpret_cast<std::uintptr_t>(addHandle(std::move(thread)));
 }
 
+int _commit(int descriptor)
+{
+    return fsync(descriptor) == 0 ? 0 : -1;
+}
+
 void Sleep(DWORD milliseconds)
 {
     if (milliseconds == 0)

@@ -1,8 +1,8 @@
 #pragma once
 // The kernel functions the engine uses, with their Windows semantics, over
 // POSIX: the executable's path, the performance counter, critical sections,
-// events, waits, threads, sleeping, the processor count and interlocked
-// operations.
+// events, waits, threads, flushing a file to the disk, sleeping, the processor
+// count and interlocked operations.
 
 #include "platform/win32/Types.h"
 
@@ -52,6 +52,10 @@ BOOL CloseHandle(HANDLE handle);
 // to threadId when it is not null.
 std::uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(void*), void* argument,
                               unsigned initFlag, unsigned* threadId);
+
+// The C runtime's flush of an open file's data to the disk; 0 on success,
+// -1 on failure.
+int _commit(int descriptor);
 
 // Sleep(0) gives up the rest of the time slice.
 void Sleep(DWORD milliseconds);

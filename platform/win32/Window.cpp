@@ -37,10 +37,15 @@ void ensureVideo() {
         // in full screen, which the graphics device sets.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            SDL_Log("SDL video could not start: %s", SDL_GetError());
-            return false;
-        }
+        // Only drivers that show a window: without a display SDL would fall
+        // back to an off-screen driver and the game would run unseen. An
+        // explicit SDL_VIDEODRIVER still chooses.
+        const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+        if (!chosen || !*chosen)
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
+        // Without a display this fails quietly: the window that cannot be
+        // created is reported by its owner.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -136,7 +141,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     if (width == CW_USEDEFAULT || width < 1 || height < 1) width = height = 1;
     SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, width, height, flags);
     if (!sdl) {
-        SDL_Log("SDL window could not be created: %s", SDL_GetError());
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Log("SDL window could not be created: %s", SDL_GetError());
         return nullptr;
     }
     auto window = std::make_shared<HWND__>(sdl, procedure);

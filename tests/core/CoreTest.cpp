@@ -79,7 +79,9 @@ protected:
 TEST_F(CoreRun, RunsFramesInModuleOrderAndShutsDownInReverseAfterStop)
 {
     stopIn(0, 2);
-    core.run();
+    const vorel::Core::RunResult result = core.run();
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.failedModule, nullptr);
     EXPECT_EQ(calls, (Calls{"timer.start", "script.init", "scene.init", "renderer.init", "sound.init",
                             "script.update 0.250000", "scene.update 0.250000", "renderer.update 0.250000",
                             "sound.update 0.250000", "script.update 0.500000", "scene.update 0.500000",
@@ -101,7 +103,9 @@ TEST_F(CoreRun, StopInTheLastModuleEndsTheLoopAfterThatFrame)
 TEST_F(CoreRun, FailedTimerStartRunsNothing)
 {
     timer.startResult = false;
-    core.run();
+    const vorel::Core::RunResult result = core.run();
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.failedModule, nullptr);
     EXPECT_EQ(calls, Calls{"timer.start"});
     EXPECT_EQ(core.frameCount, 0);
 }
@@ -109,7 +113,9 @@ TEST_F(CoreRun, FailedTimerStartRunsNothing)
 TEST_F(CoreRun, FailedInitRunsNoFrameAndNoShutdown)
 {
     module(2).initResult = false;
-    core.run();
+    const vorel::Core::RunResult result = core.run();
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.failedModule, &module(2));
     EXPECT_EQ(calls, (Calls{"timer.start", "script.init", "scene.init", "renderer.init"}));
     EXPECT_EQ(core.frameCount, 0);
     EXPECT_EQ(timer.ticks, 0);
@@ -121,7 +127,7 @@ TEST_F(CoreRun, StopDuringInitFinishesTheInitsThenShutsDownWithoutAFrame)
         EXPECT_TRUE(core.running);
         core.stop();
     };
-    core.run();
+    EXPECT_TRUE(core.run().started);
     EXPECT_EQ(calls, (Calls{"timer.start", "script.init", "scene.init", "renderer.init", "sound.init",
                             "sound.shutdown", "renderer.shutdown", "scene.shutdown", "script.shutdown"}));
     EXPECT_EQ(core.frameCount, 0);

@@ -56,18 +56,26 @@ TEST_F(DesktopLogTest, WritesEachLineUnchangedFollowedByOneLineBreak)
     EXPECT_EQ(text.str(), "Data directory: /home/x\n\nfirst\nsecond\n\nCould not open rooms/hall\n");
 }
 
-TEST_F(DesktopLogTest, DropsLinesWithoutFileSystemOrHealthyStream)
+TEST_F(DesktopLogTest, DropsLinesWithoutFileSystem)
 {
     fileSystem = nullptr;
+    testing::internal::CaptureStderr();
     log.log("no file system");
-    fileSystem = &files;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(text.str(), "");
+}
+
+TEST_F(DesktopLogTest, WritesToStderrWhileTheLogFileCannotBeWritten)
+{
+    testing::internal::CaptureStderr();
     files.stream = nullptr;
     log.log("no stream");
     files.stream = &text;
     text.setstate(std::ios::failbit);
-    log.log("failed stream");
+    log.log("Could not write /data/e2e.sav");
     text.clear();
     log.log("healthy again");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "no stream\nCould not write /data/e2e.sav\n");
     EXPECT_EQ(text.str(), "healthy again\n");
 }
 

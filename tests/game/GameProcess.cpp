@@ -1,8 +1,9 @@
 #include "tests/game/GameProcess.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -44,12 +45,24 @@ void GameProcess::setEnvironment(const std::string& name, const std::string& val
     environment[name] = value;
 }
 
+void GameProcess::removeEnvironment(const std::string& name)
+{
+    environment.erase(name);
+    removed.insert(name);
+}
+
+void GameProcess::captureErrors()
+{
+    capturingErrors = true;
+}
+
 void GameProcess::start()
 {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry) {
         std::string text = *entry;
-        if (!environment.count(text.substr(0, text.find('='))))
+        const std::string name = text.substr(0, text.find('='));
+        if (!environment.count(name) && !removed.count(name))
             entries.push_back(text);
     }
     for (const auto& [name, value] : environment)
@@ -60,7 +73,17 @@ void GameProcess::start()
     envp.push_back(nullptr);
     std::string program = (folder.path / "game" / "vorel").string();
     char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    const std::string errorFile = (folder.path / "stderr.txt").string();
+    const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+    pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and execve.
+        const int errors = capturingErrors ? open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : 2;
+        if (errors >= 0 && dup2(errors, 2) >= 0 && (addressSpaceLimit == 0 || setrlimit(RLIMIT_AS, &limit) == 0))
+            execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    if (pid < 0)
         throw std::runtime_error("could not start " + program);
 }
 
@@ -98,4 +121,9 @@ fs::path GameProcess::saveFolder() const
 std::string GameProcess::log() const
 {
     return vorel::test::readBytes((saveFolder() / "log.txt").string());
+}
+
+std::string GameProcess::errors() const
+{
+    return vorel::test::readBytes((folder.path / "stderr.txt").string());
 }

@@ -6,8 +6,10 @@
 #include "tests/data/DataTestSupport.h"
 #include "tests/game/XServer.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/types.h>
 
@@ -20,6 +22,12 @@ public:
     ~GameProcess();
 
     void setEnvironment(const std::string& name, const std::string& value);
+    // The game starts without that variable.
+    void removeEnvironment(const std::string& name);
+    // Sends the game's stderr to a file that errors() reads; before start().
+    void captureErrors();
+    // The game's address space is limited to that many bytes (RLIMIT_AS).
+    void setAddressSpaceLimit(std::uint64_t bytes) { addressSpaceLimit = bytes; }
     void start();
     // The exit code; 128 + the signal when a signal ended it; -1 when it was
     // still running after the bound (the destructor kills it).
@@ -29,6 +37,8 @@ public:
     std::filesystem::path saveFolder() const;
     // log.txt; empty when there is none.
     std::string log() const;
+    // What the game wrote to stderr, when captured.
+    std::string errors() const;
 
     // Stopped after the game (members end in reverse order).
     const XServer server;
@@ -38,6 +48,9 @@ private:
     bool ended(int& status);
 
     std::map<std::string, std::string> environment;
+    std::set<std::string> removed;
+    bool capturingErrors = false;
+    std::uint64_t addressSpaceLimit = 0;
     pid_t pid = -1;
     int exitStatus = -1;
 };

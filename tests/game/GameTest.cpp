@@ -166,49 +166,4 @@ TEST_F(GameWindow, TheSampleGameRunsUntilItsWindowIsClosed)
     EXPECT_EQ(readState(game->saveFolder() / "settings.cfg").getString("language"), "en");
 }
 
-struct FailedStart {
-    const char* name;
-    const char* scenario; // "" for no archive
-    const char* audioDrivers;
-    const char* logged; // "" for no log at all
-    bool windowCreated;
-};
-
-void PrintTo(const FailedStart& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class GameFailedStart : public testing::TestWithParam<FailedStart> {};
-
-TEST_P(GameFailedStart, RunsNoFrameAndExitsWithZero)
-{
-    const FailedStart& c = GetParam();
-    GameProcess game(*c.scenario ? archive(c.scenario) : "");
-    game.setEnvironment("ALSOFT_DRIVERS", c.audioDrivers);
-    // A start that fails after the renderer's init skips the shut-down that
-    // releases the device and window; the process ends with them.
-    if (c.windowCreated)
-        game.setEnvironment("LSAN_OPTIONS", "detect_leaks=0");
-    game.start();
-    ASSERT_EQ(game.wait(), 0) << game.log();
-    const std::string log = game.log();
-    if (!*c.logged) {
-        EXPECT_FALSE(fs::exists(game.saveFolder() / "log.txt"));
-        return;
-    }
-    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-    EXPECT_EQ(log.find("Created window ") != std::string::npos, c.windowCreated) << log;
-    EXPECT_EQ(log.find("walking"), std::string::npos) << log;
-    EXPECT_FALSE(fs::exists(game.saveFolder() / "e2e.sav"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Game, GameFailedStart,
-    testing::Values(
-        FailedStart{"NoArchive", "", "null", "", false},
-        FailedStart{"NoMainScript", "nomain", "null", "Script scripts/main does not exist in virtual filesystem.\n\n",
-                    false},
-        FailedStart{"NoAudioDevice", "play", "none", "Severe error! Could not access audio system.\n", true}),
-    [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
-
 } // namespace

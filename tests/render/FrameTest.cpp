@@ -1,6 +1,7 @@
 #include "tests/render/RendererFixture.h"
 
 #include "render/TextBlock.h"
+#include "scene/AnimatedSprite.h"
 #include "scene/Scene.h"
 #include "scene/StaticSprite.h"
 
@@ -74,6 +75,12 @@ protected:
     {
         for (auto [name, colour] : {std::pair{"red", red}, {"blue", blue}, {"white", white}, {"grey", Rgb{128, 128, 128}}})
             archive.add({name, solidPng(std::uint8_t(colour.r), std::uint8_t(colour.g), std::uint8_t(colour.b)), 0});
+        // Half-transparent white in both formats.
+        std::vector<std::uint8_t> halfWhite;
+        for (int i = 0; i < 16; ++i)
+            halfWhite.insert(halfWhite.end(), {255, 255, 255, 128});
+        archive.add({"half-white-png", encodePng(4, 4, PNG_FORMAT_RGBA, halfWhite.data()), 0});
+        archive.add({"half-white-webp", encodeWebp(4, 4, halfWhite), 3});
         start();
         scene->root = new SceneNode("RootNode");
         scene->width = 1280.0f;
@@ -191,8 +198,62 @@ TEST_P(Shading, AlphaBlendsAndColourEffectsNeedTheEffect)
     EXPECT_PIXEL(p, 85, 5, white); // untextured: the vertex colour
 }
 
+// Over black and over red, a half-transparent WebP shows as the same PNG does.
+TEST_P(Shading, HalfTransparentPicturesShowAlikeInEitherFormat)
+{
+    startScene();
+    r->shaders = GetParam();
+    sprite("red", 0.0f, 100.0f, 100.0f, 40.0f);
+    for (float y : {10.0f, 110.0f}) {
+        sprite("half-white-png", 10.0f, y, 20.0f, 20.0f, 1.0f);
+        sprite("half-white-webp", 50.0f, y, 20.0f, 20.0f, 1.0f);
+    }
+    const auto p = frame();
+    EXPECT_PIXEL(p, 20, 20, (Rgb{128, 128, 128}));
+    EXPECT_PIXEL(p, 60, 20, (Rgb{128, 128, 128}));
+    EXPECT_PIXEL(p, 20, 120, (Rgb{255, 128, 128}));
+    EXPECT_PIXEL(p, 60, 120, (Rgb{255, 128, 128}));
+}
+
+// A text's alpha scales its colour and its coverage, whichever sprite was
+// drawn before it.
+TEST_P(Shading, TextAlphaScalesColourAndCoverage)
+{
+    startScene();
+    r->shaders = GetParam();
+    sprite("red", 0.0f, 100.0f, 100.0f, 40.0f);
+    sprite("half-white-png", 200.0f, 0.0f, 10.0f, 10.0f)->setAlpha(0.5f);
+    RCRef<WhiteText> overBlack(new WhiteText(10.0f, 10.0f, Align::TOP, Align::LEFT));
+    RCRef<WhiteText> overRed(new WhiteText(10.0f, 104.0f, Align::TOP, Align::LEFT));
+    for (WhiteText* t : {overBlack.get(), overRed.get()}) {
+        t->alpha = 0.5f;
+        scene->textBlocks.push_back(t);
+    }
+    const auto p = frame();
+    EXPECT_PIXEL(p, 20, 20, (Rgb{128, 128, 128}));
+    EXPECT_PIXEL(p, 20, 120, (Rgb{255, 128, 128}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Frame, Shading, ::testing::Values(true, false),
     [](const auto& info) { return info.param ? "effect" : "fixedFunction"; });
+
+// An animated sprite whose animation is missing leaves what lies below it;
+// a static sprite without a texture name is a plain quad.
+TEST_F(Frame, AnAnimatedSpriteWithoutItsAnimationDrawsNothing)
+{
+    startScene();
+    sprite("red", 0.0f, 0.0f, 100.0f, 100.0f);
+    auto* ghost = new AnimatedSprite("ghost", "anims/missing");
+    ASSERT_EQ(ghost->getAnimation(), nullptr);
+    ghost->setWidth(50.0f);
+    ghost->setHeight(50.0f);
+    ghost->setZ(1.0f);
+    scene->root->addChild(ghost);
+    sprite("", 60.0f, 60.0f, 20.0f, 20.0f, 2.0f);
+    const auto p = frame();
+    EXPECT_PIXEL(p, 25, 25, red);
+    EXPECT_PIXEL(p, 70, 70, white);
+}
 
 TEST_F(Frame, ABrokenEffectFallsBackToFixedFunctionOnce)
 {

@@ -105,7 +105,7 @@ TEST_F(TextureCache, PngKindsAllBecomeFourBytesWithAlpha)
     EXPECT_EQ(texel(paletteTexture, 1, 0), (Bgra{0, 0, 0, 0}));
 }
 
-TEST_F(TextureCache, WebpPixelsAreStoredAsDecodedAndTheTypeGivesTheAlpha)
+TEST_F(TextureCache, WebpPixelsArePremultipliedAsPngsAndTheTypeGivesTheAlpha)
 {
     archive.add({"with-alpha", encodeWebp(1, 1, {255, 255, 255, 128}), 3});
     archive.add({"opaque", encodeWebp(1, 1, {10, 20, 30, 128}), 2});
@@ -113,7 +113,8 @@ TEST_F(TextureCache, WebpPixelsAreStoredAsDecodedAndTheTypeGivesTheAlpha)
 
     DesktopDX9Texture* alpha = texture("with-alpha");
     EXPECT_TRUE(alpha->hasAlpha);
-    EXPECT_EQ(texel(alpha, 0, 0), (Bgra{255, 255, 255, 128}));
+    EXPECT_EQ(texel(alpha, 0, 0), (Bgra{128, 128, 128, 128}));
+    EXPECT_EQ(texel(alpha, 1, 1), (Bgra{128, 128, 128, 128})); // the replicated edge
 
     DesktopDX9Texture* opaque = texture("opaque");
     EXPECT_FALSE(opaque->hasAlpha);

@@ -103,6 +103,19 @@ TEST(Pathfinder, UnreachableOrUnwalkableGivesNoPath)
     EXPECT_EQ(finder.findPath({20, 20}, {36, 0}, 0.0f).back(), glm::ivec2(36, 0));
 }
 
+TEST(Pathfinder, RepeatedCornerKeepsTheAreaItsShape)
+{
+    // Whole-number corners and fractional ones are judged by different means.
+    for (float shift : {0.0f, 0.5f}) {
+        SCOPED_TRACE(shift);
+        Pathfinder finder;
+        finder.addWalkableArea(makePolygon({{0, 0}, {100 + shift, 0}, {0, 100 + shift}, {0, 0}}));
+        const Points path = finder.findPath({8, 8}, {80, 80}, 0.0f);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back(), glm::ivec2(48, 52));
+    }
+}
+
 TEST(Pathfinder, AreasLargerThanTheScreen)
 {
     Pathfinder finder;

@@ -80,7 +80,7 @@ public:
     RecordingSoundSystem() : previous(soundSystem) { soundSystem = this; }
     ~RecordingSoundSystem() override { soundSystem = previous; }
 
-    ISound* playSound(const std::string& name, float volume, bool loop, bool acoustics) override
+    RCRef<ISound> playSound(const std::string& name, float volume, bool loop, bool acoustics) override
     {
         record("playSound", name, volume, loop, acoustics);
         return sound;

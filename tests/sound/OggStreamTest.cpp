@@ -149,14 +149,25 @@ TEST_F(OggStreamTest, SourceThatRanDryStartsAgain)
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
-TEST_F(OggStreamTest, DecodingErrorsAreThrownAsText)
+TEST_F(OggStreamTest, GapsInTheDataAreSkippedAndOtherErrorsThrownAsText)
 {
-    ogg_stream& stream = opened("broken", false);
-    ALuint buffer = stream.buffers[0];
+    ogg_stream& damaged = opened("broken", false);
+    ALint decoded = 0;
+    while (damaged.fillBuffer(damaged.buffers[0])) {
+        ALint size = 0;
+        alGetBufferi(damaged.buffers[0], AL_SIZE, &size);
+        decoded += size;
+    }
+    // Four seconds of 16-bit mono at 22050 Hz, less the damaged page.
+    EXPECT_LT(decoded, 176400);
+    EXPECT_GT(decoded, 176400 * 3 / 4);
+
+    // A decoder that is no longer open fails its next read.
+    ogg_stream& closed = opened("long", false);
+    ov_clear(&closed.oggFile);
     try {
-        while (stream.fillBuffer(buffer)) {
-        }
-        ADD_FAILURE() << "the damaged entry decoded without error";
+        closed.fillBuffer(closed.buffers[0]);
+        ADD_FAILURE() << "a closed decoder decoded";
     } catch (const std::string& error) {
         EXPECT_EQ(error, "Unknown Ogg error.");
     }
@@ -173,6 +184,10 @@ TEST_F(OggStreamTest, StopIsARequestAndCloseFinishes)
     EXPECT_EQ(stream.lingerTime, -1.0f);
     EXPECT_EQ(stream.file, nullptr);
     streams.pop_back();
+
+    RCRef<ogg_stream> unopened(new ogg_stream(StreamState::Playing, 1.0f, 0.0f, false, "long", true));
+    unopened->close();
+    EXPECT_TRUE(unopened->get_finished());
 }
 
 } // namespace

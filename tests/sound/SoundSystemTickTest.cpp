@@ -3,6 +3,7 @@
 #include <efx.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "tests/sound/SoundFixture.h"
 
@@ -13,6 +14,15 @@ const bool nullDriver = (test::useOpenALDriver("null"), true);
 
 using test::sourceGain;
 using test::sourceInt;
+
+// EFX reads back through the getter, which the module does not use.
+float effectValue(ALuint effect, ALenum parameter)
+{
+    auto getEffectf = reinterpret_cast<LPALGETEFFECTF>(alGetProcAddress("alGetEffectf"));
+    ALfloat value = -1.0f;
+    getEffectf(effect, parameter, &value);
+    return value;
+}
 
 TEST(SoundSystemWithoutDevice, HasNoAudioBeforeTheThreadAnswers)
 {
@@ -31,6 +41,21 @@ TEST(SoundSystemWithoutDevice, HasNoAudioBeforeTheThreadAnswers)
     EXPECT_EQ(module.effectSlot, 0u);
 }
 
+TEST(SoundSystemWithoutDevice, ReverbSetBeforeTheDeviceOpensIsApplied)
+{
+    test::SharedLog log;
+    DesktopOpenALSoundSystem module;
+    module.setReverbDecayTime(5.0f);
+    module.setReverbLateReverbGain(3.0f);
+    ASSERT_TRUE(module.openDevice());
+    ASSERT_TRUE(module.efxAvailable);
+    EXPECT_FLOAT_EQ(effectValue(module.effect, AL_REVERB_DECAY_TIME), 5.0f);
+    EXPECT_FLOAT_EQ(effectValue(module.effect, AL_REVERB_LATE_REVERB_GAIN), 3.0f);
+    EXPECT_FLOAT_EQ(effectValue(module.effect, AL_REVERB_GAIN), 0.32f);
+    EXPECT_FALSE(module.reverbChanged);
+    module.closeDevice();
+}
+
 class SoundSystemTickTest : public test::SoundFixture {
 protected:
     // Music playing steadily at its volume.
@@ -44,6 +69,67 @@ protected:
         return music;
     }
 };
+
+TEST_F(SoundSystemTickTest, DecodingErrorEndsOnlyThatStream)
+{
+    RCRef<ISound> failing = module.playSound("long", 1.0f, true, true);
+    RCRef<ISound> other = module.playSound("long", 1.0f, true, true);
+    module.playMusic("long", 0.0f, 1.0f, true);
+    module.tick();
+    ASSERT_EQ(module.soundStreams.size(), 2u);
+    RCRef<ogg_stream> music = module.musicStreams[0];
+    // A decoder that is no longer open fails when its first buffer is refilled.
+    ov_clear(&module.soundStreams[0]->oggFile);
+    ov_clear(&music->oggFile);
+    ASSERT_TRUE(test::eventually([&] {
+        module.tick();
+        return failing->get_finished() && module.musicStreams.empty();
+    }));
+    EXPECT_TRUE(music->get_finished());
+    EXPECT_EQ(log.count("Error decoding Ogg/Vorbis file long.ogg: Unknown Ogg error."), 2);
+    EXPECT_FALSE(other->get_finished());
+    ASSERT_EQ(module.soundStreams.size(), 1u);
+    EXPECT_TRUE(module.soundStreams[0]->isPlaying());
+
+    RCRef<ISound> later = module.playSound("tone", 1.0f, false, true);
+    module.tick();
+    EXPECT_TRUE(static_cast<ogg_stream&>(*later).isPlaying());
+}
+
+TEST_F(SoundSystemTickTest, CallerHoldsTheSoundBeforeTheThreadCanDropIt)
+{
+    RCRef<ISound> sound = module.playSound("empty", 1.0f, false, true);
+    EXPECT_EQ(sound->getRefCount(), 2);
+    ASSERT_LE(ticksUntil([&] { return module.soundStreams.empty(); }), 2);
+    EXPECT_TRUE(sound->get_finished());
+    EXPECT_EQ(sound->getRefCount(), 1);
+}
+
+int openFileCount()
+{
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                          std::filesystem::directory_iterator()));
+}
+
+TEST_F(SoundSystemTickTest, MoreSoundsThanSourcesAllFinishAfterStop)
+{
+    const int files = openFileCount();
+    std::vector<RCRef<ISound>> sounds;
+    for (int i = 0; i < 300; ++i)
+        sounds.push_back(module.playSound("long", 1.0f, true, i % 2 == 0));
+    module.tick();
+    const int withoutSource = log.count("No OpenAL source left for long.ogg.");
+    EXPECT_GT(withoutSource, 0);
+    EXPECT_LT(withoutSource, 300);
+    EXPECT_EQ(openFileCount(), files + 300 - withoutSource);
+    for (RCRef<ISound>& sound : sounds)
+        sound->stop();
+    // Those without a source linger, then report finished like any sound that failed to open.
+    EXPECT_LE(ticksUntil([&] { return module.soundStreams.empty(); }), 76);
+    for (RCRef<ISound>& sound : sounds)
+        EXPECT_TRUE(sound->get_finished());
+    EXPECT_EQ(openFileCount(), files);
+}
 
 TEST_F(SoundSystemTickTest, TicksAreIdleOnlyWithNothingToPlay)
 {
@@ -126,6 +212,58 @@ TEST_F(SoundSystemTickTest, SameMusicChangesVolumeWithoutRestarting)
     EXPECT_NEAR(sourceGain(source), 0.4f, 0.006f);
 }
 
+TEST_F(SoundSystemTickTest, MusicAskedForAgainWhileFadingOutReturnsAndTheOtherFadesOut)
+{
+    RCRef<ogg_stream> first = &steadyMusic("long");
+    module.playMusic("tone", 2.0f, 1.0f, true);
+    module.tick();
+    RCRef<ogg_stream> second = module.musicStreams[1];
+    module.playMusic("long", 2.0f, 1.0f, true);
+    module.tick();
+    ASSERT_EQ(module.musicStreams.size(), 2u);
+    EXPECT_EQ(first->state, StreamState::VolumeChange);
+    EXPECT_EQ(second->state, StreamState::FadeOut);
+    EXPECT_EQ(second->fadeOutTime, 2.0f);
+
+    EXPECT_NEAR(ticksUntil([&] { return module.musicStreams.size() == 1; }), 99, 1);
+    EXPECT_EQ(module.musicStreams[0], first);
+    EXPECT_TRUE(second->get_finished());
+    EXPECT_NEAR(first->lastGain, 1.0f, 0.006f);
+}
+
+TEST_F(SoundSystemTickTest, StopMusicDropsTheRequestsBeforeIt)
+{
+    module.playMusic("long", 0.0f, 1.0f, true);
+    module.stopMusic(0.0f);
+    EXPECT_TRUE(module.tick());
+    EXPECT_TRUE(module.musicStreams.empty());
+
+    module.playMusic("long", 0.0f, 1.0f, true);
+    module.stopMusic(0.0f);
+    module.playMusic("tone", 0.0f, 1.0f, true);
+    module.tick();
+    ASSERT_EQ(module.musicStreams.size(), 1u);
+    EXPECT_EQ(module.musicStreams[0]->name, "tone");
+}
+
+class FadeTimeTest : public SoundSystemTickTest, public testing::WithParamInterface<float> {};
+
+TEST_P(FadeTimeTest, ThatIsNotAFiniteNumberOfAtLeastZeroIsNone)
+{
+    module.playMusic("long", GetParam(), 1.0f, true);
+    module.tick();
+    ogg_stream& music = *module.musicStreams[0];
+    EXPECT_EQ(music.state, StreamState::Playing);
+    module.tick();
+    EXPECT_FLOAT_EQ(music.lastGain, 1.0f);
+    module.stopMusic(GetParam());
+    module.tick();
+    EXPECT_TRUE(module.musicStreams.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Odd, FadeTimeTest,
+                         testing::Values(NAN, -1.0f, INFINITY, -INFINITY, 0.0f));
+
 TEST_F(SoundSystemTickTest, StopMusicWithoutFadeRemovesItAtTheNextTick)
 {
     RCRef<ogg_stream> music = &steadyMusic("long");
@@ -188,15 +326,6 @@ TEST_F(SoundSystemTickTest, CloseDeviceClosesEveryStreamAndRawSound)
     EXPECT_EQ(raw->source, 0u);
     EXPECT_TRUE(raw->chunks.empty());
     EXPECT_EQ(module.device, nullptr);
-}
-
-// EFX reads back through the getter, which the module does not use.
-float effectValue(ALuint effect, ALenum parameter)
-{
-    auto getEffectf = reinterpret_cast<LPALGETEFFECTF>(alGetProcAddress("alGetEffectf"));
-    ALfloat value = -1.0f;
-    getEffectf(effect, parameter, &value);
-    return value;
 }
 
 TEST_F(SoundSystemTickTest, ReverbStartsWithItsDefaults)

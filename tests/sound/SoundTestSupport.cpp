@@ -108,6 +108,8 @@ ArchiveWriter soundEntries()
     const std::size_t middlePage = broken.find("OggS", broken.size() / 2);
     broken[middlePage + 100] = static_cast<char>(broken[middlePage + 100] ^ 0x5a);
     static const std::string second = encodeVorbis(tone(1.0, 44100, 1), 44100, 1);
+    static const std::string fifth = encodeVorbis(tone(2.0, 44100, 1, 660.0), 44100, 1);
+    static const std::string theme = readBytes(VOREL_SOUND_TEST_DATA "/theme-one-byte-damaged.ogg");
     ArchiveWriter entries;
     entries.add({"tone", shortTone, 255});
     entries.add({"second", second, 255});
@@ -115,6 +117,8 @@ ArchiveWriter soundEntries()
     entries.add({"empty", empty, 255});
     entries.add({"junk", std::string(5000, 'j'), 255});
     entries.add({"broken", broken, 255});
+    entries.add({"fifth", fifth, 255});
+    entries.add({"theme", theme, 255});
     return entries;
 }
 

@@ -86,17 +86,5 @@ TEST_F(SoundThreadTest, RawSoundFromAProducerIsPlayedAndDropped)
     EXPECT_EQ(raw->source, 0u);
 }
 
-TEST_F(SoundThreadTest, DecodingErrorEndsTheThread)
-{
-    testing::internal::CaptureStdout();
-    RCRef<ISound> broken = module.playSound("broken", 1.0f, false, true);
-    const bool ended = eventually([&] { return !module.thread->joinable(); });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown Ogg error.\n");
-    ASSERT_TRUE(ended);
-    EXPECT_TRUE(broken->get_finished());
-    EXPECT_TRUE(module.playSound("tone", 1.0f, false, true));
-    EXPECT_TRUE(log.lines().empty());
-}
-
 } // namespace
 } // namespace vorel

@@ -3,28 +3,44 @@
 
 #include "tests/sound/SoundThreadFixture.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 
 namespace vorel {
 namespace {
 
+// The configuration and the recording, in a folder removed at exit.
+const test::TemporaryFolder& waveFolder()
+{
+    static const test::TemporaryFolder folder;
+    return folder;
+}
+
 std::string recordingPath()
 {
-    return (std::filesystem::temp_directory_path() / ("vorel-sound-" + std::to_string(getpid()) + ".wav")).string();
+    return waveFolder().file("sound.wav");
 }
 
 const bool waveDriver = [] {
-    const auto config = std::filesystem::temp_directory_path() / ("vorel-sound-" + std::to_string(getpid()) + ".conf");
+    const std::string config = waveFolder().file("alsoft.conf");
     std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\nfrequency=44100\n"
                           << "[wave]\nfile=" << recordingPath() << "\n";
     unsetenv("ALSOFT_DRIVERS");
     setenv("ALSOFT_CONF", config.c_str(), 1);
     return true;
 }();
+
+constexpr std::size_t rate = 44100;
+
+// Seconds as recorded frames.
+constexpr std::size_t frames(double seconds)
+{
+    return static_cast<std::size_t>(seconds * rate);
+}
 
 // The left channel of a 16-bit stereo WAV file, as fractions of full scale.
 std::vector<float> leftChannel(const std::string& wave)
@@ -49,12 +65,79 @@ float rms(const std::vector<float>& samples, std::size_t from, std::size_t to)
     return static_cast<float>(std::sqrt(sum / double(to - from)));
 }
 
+// The amplitude of one frequency in the samples from, for a tenth of a second
+// (a whole number of periods of 440 and 660 Hz).
+float amplitude(const std::vector<float>& samples, std::size_t from, double frequency)
+{
+    const std::size_t count = frames(0.1);
+    std::complex<double> sum;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += double(samples[from + i]) * std::polar(1.0, -2.0 * std::numbers::pi * frequency * double(i) / rate);
+    return static_cast<float>(2.0 * std::abs(sum) / double(count));
+}
+
+// The first frame from which a window of a hundredth of a second is louder than level.
+std::size_t firstLoud(const std::vector<float>& samples, std::size_t from = 0, float level = 0.02f)
+{
+    const std::size_t window = frames(0.01);
+    for (std::size_t at = from; at + window <= samples.size(); at += window)
+        if (rms(samples, at, at + window) > level)
+            return at;
+    return samples.size();
+}
+
+// A stereo tone of amplitude 0.5 keeps it on the left; OpenAL Soft mixes a
+// centred mono one at 0.6 of that on each side.
+constexpr float stereoLevel = 0.5f;
+constexpr float monoLevel = 0.3f;
+
+// The amplitudes of "long" (440 Hz) and "fifth" (660 Hz) at a frame.
+void expectMusicLevels(const std::vector<float>& samples, std::size_t at, float long440, float fifth660)
+{
+    EXPECT_NEAR(amplitude(samples, at, 440.0), long440, 0.03f);
+    EXPECT_NEAR(amplitude(samples, at, 660.0), fifth660, 0.03f);
+}
+
 class SoundWaveTest : public test::SoundThreadFixture {
 protected:
     void TearDown() override
     {
         SoundThreadFixture::TearDown();
         std::filesystem::remove(recordingPath());
+    }
+
+    // The frames written so far.
+    std::size_t recorded()
+    {
+        const std::uintmax_t size = std::filesystem::file_size(recordingPath());
+        std::ifstream file(recordingPath(), std::ios::binary);
+        std::string head(128, '\0');
+        file.read(head.data(), static_cast<std::streamsize>(head.size()));
+        const std::size_t data = head.find("data");
+        return data == std::string::npos || size < data + 8 ? 0 : (size - data - 8) / 4;
+    }
+    // Waits until seconds more have been written; the frame it waited from.
+    std::size_t recordFor(double seconds)
+    {
+        const std::size_t from = recorded();
+        EXPECT_TRUE(test::eventually([&] { return recorded() >= from + frames(seconds); }));
+        return from;
+    }
+    // Plays "long" (440 Hz) for 0.6 s, then asks for "fifth" (660 Hz) with a
+    // fade of 1 s; the frame of that request.
+    std::size_t changeFromLongToFifth()
+    {
+        module.playMusic("long", 0.0f, 1.0f, true);
+        recordFor(0.6);
+        const std::size_t change = recordFor(0.0);
+        module.playMusic("fifth", 1.0f, 1.0f, true);
+        return change;
+    }
+    // Stops the module and reads the recording.
+    std::vector<float> recording()
+    {
+        module.shutdown();
+        return leftChannel(test::readBytes(recordingPath()));
     }
 };
 
@@ -64,9 +147,7 @@ TEST_F(SoundWaveTest, SoundsAreMixedAtTheirLengthAndVolume)
         RCRef<ISound> sound = module.playSound("second", volume, false, false);
         ASSERT_TRUE(test::eventually([&] { return sound->get_finished(); }));
     }
-    module.shutdown();
-
-    const std::vector<float> left = leftChannel(test::readBytes(recordingPath()));
+    const std::vector<float> left = recording();
     constexpr std::size_t window = 441;
     std::vector<std::size_t> loud;
     for (std::size_t at = 0; at + window <= left.size(); at += window)
@@ -92,27 +173,97 @@ TEST_F(SoundWaveTest, SoundsWithAcousticsLeaveAReverbTail)
     for (bool acoustics : {false, true}) {
         RCRef<ISound> sound = module.playSound("tone", 1.0f, false, acoustics);
         ASSERT_TRUE(test::eventually([&] { return sound->get_finished(); }));
-        const auto size = std::filesystem::file_size(recordingPath());
-        ASSERT_TRUE(test::eventually([&] { return std::filesystem::file_size(recordingPath()) > size + 88200; }));
+        recordFor(0.5);
     }
-    module.shutdown();
-
-    const std::vector<float> left = leftChannel(test::readBytes(recordingPath()));
-    constexpr std::size_t window = 441;
-    auto firstLoudFrom = [&](std::size_t from) {
-        for (std::size_t at = from; at + window <= left.size(); at += window)
-            if (rms(left, at, at + window) > 0.05f)
-                return at;
-        return left.size();
-    };
-    const std::size_t dry = firstLoudFrom(0);
-    const std::size_t wet = firstLoudFrom(dry + 22050);
+    const std::vector<float> left = recording();
+    const std::size_t dry = firstLoud(left, 0, 0.05f);
+    const std::size_t wet = firstLoud(left, dry + 22050, 0.05f);
     ASSERT_LE(wet + 26460, left.size());
     // The tones last 0.3 s; their tails are measured from 0.35 s to 0.6 s.
     const float dryTail = rms(left, dry + 15435, dry + 26460);
     const float wetTail = rms(left, wet + 15435, wet + 26460);
     EXPECT_LT(dryTail, 0.001f);
     EXPECT_GT(wetTail, 0.005f);
+}
+
+TEST_F(SoundWaveTest, DamagedMusicPlaysPastItsGapAndLaterSoundsAreHeard)
+{
+    module.playMusic("theme", 0.0f, 1.0f, false);
+    // The gap lies 4.55 s into the music.
+    recordFor(5.0);
+    module.stopMusic(0.0f);
+    recordFor(0.2);
+    RCRef<ISound> sound = module.playSound("second", 0.5f, false, false);
+    ASSERT_TRUE(test::eventually([&] { return sound->get_finished(); }));
+    const std::vector<float> left = recording();
+
+    const std::size_t music = firstLoud(left);
+    ASSERT_LT(music + frames(4.9), left.size());
+    EXPECT_GT(rms(left, music + frames(4.6), music + frames(4.9)), 0.03f);
+    const std::size_t later = firstLoud(left, music + frames(5.05));
+    ASSERT_LE(later + frames(0.9), left.size());
+    EXPECT_NEAR(amplitude(left, later + frames(0.4), 440.0), monoLevel / 2, 0.02f);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SoundWaveTest, NewMusicReplacesTheOld)
+{
+    const std::size_t change = changeFromLongToFifth();
+    recordFor(1.6);
+    const std::vector<float> left = recording();
+
+    expectMusicLevels(left, change - frames(0.2), stereoLevel, 0.0f);
+    // The sound thread's ticks run ahead of wall time: a fade of 1 s is over within 0.6 s.
+    expectMusicLevels(left, change + frames(1.4), 0.0f, monoLevel);
+}
+
+TEST_F(SoundWaveTest, MusicAskedForAgainDuringItsFadeOutReturnsAlone)
+{
+    const std::size_t change = changeFromLongToFifth();
+    recordFor(0.2);
+    module.playMusic("long", 1.0f, 1.0f, true);
+    recordFor(1.6);
+    const std::vector<float> left = recording();
+
+    expectMusicLevels(left, change + frames(1.5), stereoLevel, 0.0f);
+}
+
+TEST_F(SoundWaveTest, StopInTheFrameOfARequestLeavesSilence)
+{
+    module.playMusic("long", 0.0f, 1.0f, true);
+    module.stopMusic(0.0f);
+    recordFor(0.5);
+    const std::size_t request = recordFor(0.0);
+    module.playMusic("fifth", 0.0f, 1.0f, true);
+    recordFor(0.6);
+    const std::vector<float> left = recording();
+
+    EXPECT_LT(rms(left, 0, request), 0.001f);
+    expectMusicLevels(left, request + frames(0.4), 0.0f, monoLevel);
+}
+
+// A long, strong reverb set before the module starts, as a game's main() does.
+class SoundWaveReverbTest : public SoundWaveTest {
+protected:
+    void SetUp() override
+    {
+        module.setReverbDecayTime(8.0f);
+        module.setReverbGain(1.0f);
+        SoundWaveTest::SetUp();
+    }
+};
+
+TEST_F(SoundWaveReverbTest, ReverbSetBeforeInitIsHeardInTheTail)
+{
+    RCRef<ISound> sound = module.playSound("tone", 1.0f, false, true);
+    ASSERT_TRUE(test::eventually([&] { return sound->get_finished(); }));
+    recordFor(1.2);
+    const std::vector<float> left = recording();
+
+    const std::size_t onset = firstLoud(left, 0, 0.05f);
+    ASSERT_LE(onset + frames(1.2), left.size());
+    // The tone lasts 0.3 s; with the default reverb its tail is below 0.005 from 0.8 s on.
+    EXPECT_GT(rms(left, onset + frames(0.8), onset + frames(1.1)), 0.05f);
 }
 
 } // namespace

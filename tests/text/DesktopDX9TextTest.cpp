@@ -139,6 +139,71 @@ TEST_F(DesktopDX9TextTest, AResetToFullScreenRasterisesTheScenesTextsLarger) {
     EXPECT_GT(text->getContentHeight(), windowedHeight);
 }
 
+// Measured before the device exists, as in the scripts' main(), a text is
+// laid out for the virtual screen: the size a 1280 x 720 viewport gives later.
+TEST_F(DesktopDX9TextTest, MeasuringBeforeTheDeviceUsesTheVirtualScreen) {
+    create();
+    const auto text = makeText("Measured early", 150.0f);
+    const float width = text->getWidth();
+    const float height = text->getHeight();
+    const TextLayout layout(fontFace, "Measured early", 150.0f, 96);
+    EXPECT_EQ(width, static_cast<float>(layout.contentWidth()));
+    EXPECT_EQ(height, static_cast<float>(layout.contentHeight()));
+    EXPECT_EQ(text->getTexture(), nullptr);
+    EXPECT_TRUE(text->dirty);
+
+    ASSERT_TRUE(dx9->init());
+    started = true;
+    scene->textBlocks.emplace_back(text.get());
+    dx9->update(0.0f);
+    ASSERT_NE(text->getTexture(), nullptr);
+    EXPECT_EQ(text->getWidth(), width);
+    EXPECT_EQ(text->getHeight(), height);
+}
+
+// A text table's "\u00E4" (one Latin-1 byte) and UTF-8 draw the same letter,
+// not the missing glyph that a character outside the font draws.
+TEST_F(DesktopDX9TextTest, LatinOneAndUtf8LettersDrawTheSamePixels) {
+    start();
+    const auto latin1 = makeText("l\xE4" "dt");
+    const auto utf8 = makeText("l\xC3\xA4" "dt");
+    const auto missing = makeText("l\xF4\x8F\xBF\xBF" "dt");
+    ASSERT_EQ(FT_Get_Char_Index(fontFace, 0x10FFFF), 0u);
+    auto picture = [](const DesktopDX9Text& text) {
+        std::vector<std::array<std::uint8_t, 4>> texels;
+        const DesktopDX9Texture& texture = *text.getTexture();
+        for (int y = 0; y < texture.imageHeight; ++y)
+            for (int x = 0; x < texture.imageWidth; ++x)
+                texels.push_back(texel(text, x, y));
+        return texels;
+    };
+    for (const auto* text : {&latin1, &utf8, &missing})
+        ASSERT_NE((*text)->prepareTexture(), nullptr);
+    EXPECT_EQ(latin1->getContentWidth(), utf8->getContentWidth());
+    EXPECT_TRUE(picture(*latin1) == picture(*utf8));
+    EXPECT_FALSE(picture(*latin1) == picture(*missing));
+}
+
+// A text too large for any texture is skipped with one log line; it is not
+// laid out again every frame, and the frame goes on.
+TEST_F(DesktopDX9TextTest, ATextBeyondTheLargestTextureIsSkippedOnce) {
+    start();
+    std::string words;
+    for (int i = 0; i < 600; ++i)
+        words += "line\n";
+    const auto text = makeText(words);
+    scene->textBlocks.emplace_back(text.get());
+    dx9->update(0.0f);
+    dx9->update(0.0f);
+    EXPECT_EQ(text->getTexture(), nullptr);
+    EXPECT_FALSE(text->dirty);
+    const auto skipped = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.rfind("Skipped a text of 3000 bytes: no texture of ", 0) == 0;
+    });
+    EXPECT_EQ(skipped, 1);
+    EXPECT_GT(text->getHeight(), 8192.0f);
+}
+
 TEST_F(DesktopDX9TextTest, OnlyColourAndHorizontalAlignmentChangesRasteriseAgain) {
     start();
     const auto text = makeText("Two\nlines", 1000.0f, Align::TOP, Align::CENTER);

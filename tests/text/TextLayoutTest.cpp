@@ -1,5 +1,7 @@
 #include "render/TextLayout.h"
 
+#include "render/TextDecoding.h"
+
 #include <cmath>
 
 #include <gmock/gmock.h>
@@ -24,7 +26,38 @@ TEST(TextLinesTest, SplitsAtEveryNewline) {
         {"\nA b\n", {"", "A b", ""}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TextLayout::splitLines(c.text), c.lines) << c.text;
+        EXPECT_EQ(TextLayout::splitLines(c.text), std::vector<std::string_view>(c.lines.begin(), c.lines.end()))
+            << c.text;
+}
+
+TEST(TextDecodingTest, ReadsUtf8SequencesAndTakesOtherHighBytesAsLatin1) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::u32string codes;
+    } cases[] = {
+        {"ASCII", "Ab 1", U"Ab 1"},
+        {"two bytes", "l\xC3\xA4" "dt", U"l\u00E4dt"},
+        {"Latin-1", "l\xE4" "dt", U"l\u00E4dt"},
+        {"Latin-1 letters, a lead byte at the end", "Gr\xFC\xDF", U"Gr\u00FC\u00DF"},
+        {"three bytes", "\xE2\x82\xAC", U"\u20AC"},
+        {"four bytes", "\xF0\x9F\x98\x80!", U"\U0001F600!"},
+        {"highest code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+        {"cut short", "\xE2\x82", U"\u00E2\u0082"},
+        {"lead byte without continuation", "\xC3(", U"\u00C3("},
+        {"overlong two bytes", "\xC0\xAF", U"\u00C0\u00AF"},
+        {"overlong three bytes", "\xE0\x80\xAF", U"\u00E0\u0080\u00AF"},
+        {"surrogate", "\xED\xA0\x80", U"\u00ED\u00A0\u0080"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", U"\u00F4\u0090\u0080\u0080"},
+        {"lone continuation", "\x80\xBF", U"\u0080\u00BF"},
+        {"invalid lead bytes", "\xF5\xFF", U"\u00F5\u00FF"},
+    };
+    for (const auto& c : cases) {
+        std::u32string codes;
+        for (std::size_t position = 0; position < c.text.size();)
+            codes += nextCodePoint(c.text, position);
+        EXPECT_EQ(codes, c.codes) << c.what;
+    }
 }
 
 TEST(TextDpiTest, FollowsTheViewportHeight) {
@@ -42,16 +75,24 @@ protected:
         face = fontFace;
     }
 
-    // The hinted advances of text's glyphs at dpi, in 26.6.
-    FT_Pos advance(const std::string& text, int dpi) {
+    // The hinted advances of the glyphs of the characters codes at dpi, in
+    // 26.6.
+    FT_Pos advance(const std::u32string& codes, int dpi) {
         FT_Set_Char_Size(face, 2048, 0, static_cast<FT_UInt>(dpi), 0);
         FT_Set_Transform(face, nullptr, nullptr);
         FT_Pos sum = 0;
-        for (const char byte : text) {
-            EXPECT_EQ(FT_Load_Char(face, static_cast<unsigned char>(byte), FT_LOAD_DEFAULT), 0);
+        for (const char32_t code : codes) {
+            EXPECT_EQ(FT_Load_Char(face, code, FT_LOAD_DEFAULT), 0);
             sum += face->glyph->advance.x;
         }
         return sum;
+    }
+    // The same for bytes as Latin-1 letters.
+    FT_Pos advance(const std::string& text, int dpi) {
+        std::u32string codes;
+        for (const char byte : text)
+            codes += static_cast<unsigned char>(byte);
+        return advance(codes, dpi);
     }
     // The maximum width in virtual-screen units at which text just fits.
     float fitting(const std::string& text, int dpi) {
@@ -132,11 +173,25 @@ TEST_F(TextLayoutTest, AWordWithoutASpaceIsBrokenAtTheOverflow) {
     EXPECT_EQ(narrow.widest, advance("W", 96));
 }
 
-// Bytes above 0x7F are widened as negative codes and show the missing glyph.
-TEST_F(TextLayoutTest, HighBytesMeasureAsTheMissingGlyph) {
-    const TextLayout layout(face, "\xE9\xFF", 1000, 96);
+// "l\u00E4dt" from a text table (one Latin-1 byte) and UTF-8 "l\u00E4dt"
+// measure alike, as their letters and not as the missing glyph.
+TEST_F(TextLayoutTest, LettersBeyondAsciiMeasureAsTheirGlyphs) {
+    const TextLayout latin1(face, "l\xE4" "dt", 1000, 96);
+    const TextLayout utf8(face, "l\xC3\xA4" "dt", 1000, 96);
+    EXPECT_EQ(latin1.widest, advance(U"l\u00E4dt", 96));
+    EXPECT_EQ(utf8.widest, latin1.widest);
     ASSERT_EQ(FT_Load_Glyph(face, 0, FT_LOAD_DEFAULT), 0);
-    EXPECT_EQ(layout.widest, 2 * face->glyph->advance.x);
+    EXPECT_NE(FT_Get_Char_Index(face, U'\u00E4'), 0u);
+    EXPECT_NE(latin1.widest, advance("ldt", 96) + face->glyph->advance.x);
+}
+
+// Wrapping counts characters, not bytes: a line never ends inside a UTF-8
+// sequence.
+TEST_F(TextLayoutTest, WrapsBetweenMultiByteCharacters) {
+    const std::string word = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F";
+    const TextLayout layout(face, word + word, fitting("\xE4\xF6\xFC\xDF", 96), 96);
+    EXPECT_THAT(layout.lines, ElementsAre(word, word));
+    EXPECT_EQ(layout.widths[0], advance(U"\u00E4\u00F6\u00FC\u00DF", 96));
 }
 
 } // namespace

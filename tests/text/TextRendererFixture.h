@@ -35,19 +35,25 @@ protected:
     // Starts the renderer windowed (a 1280 x 720 viewport) or full screen
     // (the desktop's size).
     void start(bool windowed = true) {
+        create(windowed);
+        ASSERT_TRUE(dx9->init());
+        started = true;
+        log.lines.clear();
+    }
+
+    // The renderer with its scene, not yet initialised (no window, no device),
+    // as the scripts' main() finds it.
+    void create(bool windowed = true) {
         if (windowed)
             fileSystemInUse->getSettings().setBool("windowed", true);
         core = &engineCore;
         dx9 = std::make_unique<DesktopDX9Renderer>(nullptr, 1);
         renderer = dx9.get();
-        ASSERT_TRUE(dx9->init());
-        started = true;
         scene = new Scene;
         scene->root = new SceneNode("RootNode");
         scene->width = 1280.0f;
         scene->height = 720.0f;
         dx9->setScene(scene.get());
-        log.lines.clear();
     }
 
     // A new block held by the test.

@@ -1,9 +1,12 @@
 // The packed sample game: its rooms and animations load through the engine's
 // own loaders, every entry its scripts name is in the archive, its texts have
-// both languages, and its scripts compile against the script interface.
+// both languages in letters the font draws, and its scripts compile against
+// the script interface.
 
 #include "data/DesktopVorFileSystem.h"
 #include "data/Texts.h"
+#include "render/TextDecoding.h"
+#include "render/TextFont.h"
 #include "scene/AnimatedSprite.h"
 #include "scene/Pathfinder.h"
 #include "scene/RoomLoader.h"
@@ -155,19 +158,32 @@ TEST_F(SampleGame, EveryEntryTheScriptsNameIsInTheArchive)
     EXPECT_EQ(files->getFileSize("scripts/rooms/common", ""), 0u);
 }
 
-TEST_F(SampleGame, TextsHaveBothLanguagesInBytesTheFontDraws)
+// The German texts use their real umlauts and sharp s, and the game's font has
+// a glyph for every letter of either language.
+TEST_F(SampleGame, TextsHaveBothLanguagesInLettersTheFontDraws)
 {
     const std::set<std::string> keys = scriptMatches(std::regex("(?:say|getText)\\(\"([A-Z_]+)\"\\)"));
     EXPECT_GE(keys.size(), 10u);
+    ASSERT_TRUE(loadFont());
+    std::u32string german;
     for (const char* language : {"en", "de"}) {
         Texts::load("texts/game", language);
-        for (const std::string& key : keys)
+        for (const std::string& key : keys) {
             EXPECT_TRUE(Texts::hasText(key)) << language << ": " << key;
+            const std::string& text = Texts::getText(key);
+            for (std::size_t position = 0; position < text.size();) {
+                const char32_t code = nextCodePoint(text, position);
+                EXPECT_NE(FT_Get_Char_Index(fontFace, code), 0u) << language << ": " << key << ": " << text;
+                if (*language == 'd')
+                    german += code;
+            }
+        }
     }
     delete texts;
     texts = nullptr;
-    for (const char byte : readBytes((source / "texts/game.json").string()))
-        EXPECT_GT(byte, 0) << "every text is drawn byte by byte: ASCII only";
+    releaseFont();
+    for (const char32_t letter : std::u32string_view(U"\u00E4\u00F6\u00FC\u00DF"))
+        EXPECT_NE(german.find(letter), std::u32string::npos) << "U+" << std::hex << unsigned(letter);
 }
 
 TEST(SampleScripts, CompileWithoutWarnings)

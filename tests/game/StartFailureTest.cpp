@@ -1,0 +1,107 @@
+// Starts of the game executable that cannot work: each ends within seconds
+// with status 1 and one line on stderr that names the cause and the log. And a
+// game whose data folder cannot be written, which plays with its log on
+// stderr.
+
+#include "tests/game/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FailedStart {
+    const char* name;
+    const char* scenario; // "" for no archive
+    // Variables set ("" removes the variable).
+    std::vector<std::pair<const char*, const char*>> environment;
+    // The stderr line without "vorel: could not start: " and the log's path.
+    const char* cause;
+    const char* logged; // "" for no log at all
+    // The renderer's init ran, and created the device.
+    bool rendererStarted;
+    bool deviceCreated;
+};
+
+void PrintTo(const FailedStart& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StartFailure : public testing::TestWithParam<FailedStart> {};
+
+TEST_P(StartFailure, EndsWithStatusOneAndSaysWhyOnStderr)
+{
+    const FailedStart& c = GetParam();
+    GameProcess game(*c.scenario ? std::string(GAME_ARCHIVES) + "/" + c.scenario + ".vor" : "");
+    game.setEnvironment("XDG_RUNTIME_DIR", game.folder.path.string());
+    for (const auto& [name, value] : c.environment) {
+        if (*value)
+            game.setEnvironment(name, value);
+        else
+            game.removeEnvironment(name);
+    }
+    // A start that fails in or after the renderer's init skips the shut-down
+    // that releases what it made; the process ends with them.
+    if (c.rendererStarted)
+        game.setEnvironment("LSAN_OPTIONS", "detect_leaks=0");
+    game.captureErrors();
+    game.start();
+    ASSERT_EQ(game.wait(60), 1) << game.errors() << game.log();
+
+    const fs::path gameFolder = fs::canonical(game.folder.path / "game");
+    std::string line = std::string("vorel: could not start: ") + c.cause;
+    if (*c.logged)
+        line += " (see " + (fs::canonical(game.saveFolder()) / "log.txt").string() + ")";
+    else
+        line += gameFolder.string() + "/data.vor is missing or unreadable";
+    EXPECT_EQ(game.errors(), line + "\n");
+
+    const std::string log = game.log();
+    if (!*c.logged) {
+        EXPECT_FALSE(fs::exists(game.saveFolder() / "log.txt"));
+        return;
+    }
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find("Created D3D device ") != std::string::npos, c.deviceCreated) << log;
+    EXPECT_EQ(log.find("walking"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(game.saveFolder() / "e2e.sav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, StartFailure,
+    testing::Values(FailedStart{"NoArchive", "", {}, "the game data ", "", false, false},
+        FailedStart{"NoDisplay", "idle", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+            "could not open a window (no usable X or Wayland display)", "Could not create D3D device. Not launching.\n",
+            true, false},
+        FailedStart{"NoMainScript", "nomain", {}, "could not load the game's main script",
+            "Script scripts/main does not exist in virtual filesystem.\n\n", false, false},
+        FailedStart{"NoAudioDevice", "play", {{"ALSOFT_DRIVERS", "none"}}, "no audio device could be opened",
+            "Severe error! Could not access audio system.\n", true, true},
+        // The texture loaders are still busy while everything is deleted.
+        FailedStart{"NoAudioDeviceWhilePicturesLoad", "precache", {{"ALSOFT_DRIVERS", "none"}},
+            "no audio device could be opened", "precached\n", true, true}),
+    [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
+
+TEST(Game, PlaysWithItsLogOnStderrWhenTheDataFolderCannotBeMade)
+{
+    GameProcess game(std::string(GAME_ARCHIVES) + "/play.vor");
+    const fs::path notAFolder = game.folder.path / "data";
+    std::ofstream(notAFolder) << "a file where the data folder would be";
+    game.setEnvironment("XDG_DATA_HOME", notAFolder.string());
+    game.captureErrors();
+    game.start();
+    ASSERT_EQ(game.wait(), 0) << game.errors();
+    const std::string errors = game.errors();
+    for (const char* line : {"Data directory: \n\n", "Created D3D device ", "main ran\n", "Could not write ",
+                             "walking true to ", "arrived "})
+        EXPECT_NE(errors.find(line), std::string::npos) << line << " missing from\n" << errors;
+}
+
+} // namespace
