@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "core/ILog.h"
 #include "data/Inflater.h"
@@ -46,9 +47,11 @@ bool readBigEndian(FILE* file, std::uint32_t& value) {
     return true;
 }
 
-// Whether name is a plain file name; logs when it is not.
+// Whether name is a plain file name; logs when it is not. A NUL byte would
+// cut the path short at the system call.
 bool usableStateFile(const std::string& name) {
-    if (!name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos)
+    if (!name.empty() && name != "." && name != ".." &&
+        name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos)
         return true;
     logLine("Invalid save name: " + name);
     return false;
@@ -118,13 +121,15 @@ DesktopVorFileSystem::DesktopVorFileSystem(const Location& location)
         logLine("Severe error! Could not open data.vor.");
         return;
     }
-    readIndex(archive.get());
+    std::vector<std::string> dropped = readIndex(archive.get());
     archive.reset();
     settings = readStateFile("settings", ".cfg");
     if (!saveFolder.empty())
         logStream = std::make_unique<std::ofstream>(saveFolder + "/log.txt", std::ios::out | std::ios::trunc);
     fileSystem = this;
     logLine("Data directory: " + saveFolder + "\n");
+    for (const std::string& name : dropped)
+        logLine("Archive entry " + name + " lies past the end of the archive.");
 }
 
 std::string DesktopVorFileSystem::getLogPath() const {
@@ -138,24 +143,37 @@ DesktopVorFileSystem::~DesktopVorFileSystem() {
         logStream->close();
 }
 
-void DesktopVorFileSystem::readIndex(FILE* archive) {
+std::vector<std::string> DesktopVorFileSystem::readIndex(FILE* archive) {
+    std::vector<std::string> dropped;
+    if (std::fseek(archive, 0, SEEK_END) != 0)
+        return dropped;
+    const std::uint64_t archiveSize = static_cast<std::uint64_t>(std::ftell(archive));
+    std::rewind(archive);
     std::uint32_t indexEnd;
     if (!readBigEndian<4>(archive, indexEnd))
-        return;
+        return dropped;
     // A record cut off by the end of the file ends the index; the records
     // before it stay.
     for (std::uint32_t position = 4; position < indexEnd;) {
         std::uint32_t nameLength, offset, size, type;
         if (!readBigEndian<2>(archive, nameLength))
-            return;
+            return dropped;
         std::string name(nameLength, '\0');
         if (std::fread(name.data(), 1, nameLength, archive) != nameLength ||
             !readBigEndian<4>(archive, offset) || !readBigEndian<4>(archive, size) ||
             !readBigEndian<1>(archive, type))
-            return;
-        index.try_emplace(std::move(name), VorData{offset, size, static_cast<std::int32_t>(type)});
+            return dropped;
         position += 2 + nameLength + 9;
+        // The first record of a name wins; one whose bytes the file cannot
+        // hold is not taken.
+        if (index.contains(name))
+            continue;
+        if (std::uint64_t{offset} + size > archiveSize)
+            dropped.push_back(std::move(name));
+        else
+            index.emplace(std::move(name), VorData{offset, size, static_cast<std::int32_t>(type)});
     }
+    return dropped;
 }
 
 const VorData* DesktopVorFileSystem::find(const std::string& name) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/IFileSystem.h"
 #include "data/State.h"
@@ -58,7 +59,9 @@ public:
     std::string getLogPath() const;
 
 private:
-    void readIndex(FILE* archive);
+    // Fills the index; gives the names of the records that were dropped
+    // because their bytes lie past the end of the archive.
+    std::vector<std::string> readIndex(FILE* archive);
     // Stamps "savegame_seconds" into state, then replaces the file
     // name + extension in the save folder. A name that is not a plain file
     // name writes nothing; every failure is logged.

@@ -84,6 +84,11 @@ double jsonToDouble(const JsonValue& value) {
     return 0.0;
 }
 
+float jsonToFloat(const JsonValue& value) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(jsonToDouble(value), -largest, largest));
+}
+
 std::int32_t jsonToInt(const JsonValue& value) {
     if (value.IsInt())
         return value.GetInt();

@@ -124,6 +124,8 @@ std::vector<const JsonValue*> jsonElements(const JsonValue& value);
 // arrays as 0.
 std::int32_t jsonToInt(const JsonValue& value);
 double jsonToDouble(const JsonValue& value);
+// jsonToDouble clamped to the float range, so narrowing it is defined.
+float jsonToFloat(const JsonValue& value);
 // A number is true when its magnitude is at least 0.00001; a string when it
 // reads "true"; null, objects and arrays are false.
 bool jsonToBool(const JsonValue& value);

@@ -36,7 +36,7 @@ State::State(const std::string& json) {
     }
     readSection(root, "ints", ints, jsonToInt);
     readSection(root, "longs", longs, jsonToInt);
-    readSection(root, "floats", floats, [](const JsonValue& v) { return static_cast<float>(jsonToDouble(v)); });
+    readSection(root, "floats", floats, jsonToFloat);
     readSection(root, "bools", bools, jsonToBool);
     readSection(root, "strings", strings, jsonToString);
     if (const JsonValue* items = findMember(root, "inventory")) {

@@ -37,6 +37,12 @@ TheoraVideoManager& manager()
         audioFactory = std::make_unique<DX9Factory>();
         videoManager->setAudioInterfaceFactory(audioFactory.get());
         videoManager->setDefaultNumPrecachedFrames(30);
+        // A picture goes into one texture, so it cannot be larger than one.
+        D3DCAPS9 caps{};
+        IDirect3D9* direct3D = dx9Renderer().direct3D;
+        if (direct3D && SUCCEEDED(direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps)))
+            videoManager->setMaxPictureSize(static_cast<int>(caps.MaxTextureWidth),
+                                            static_cast<int>(caps.MaxTextureHeight));
     }
     return *videoManager;
 }

@@ -25,7 +25,7 @@ AnimationDocument parseAnimationDocument(const std::string& name, const std::str
     if (!frames.IsArray())
         throw std::invalid_argument("Malformed animation " + name + ": \"frames\" is not a list");
     for (const JsonValue* frame : jsonElements(frames)) {
-        const float duration = static_cast<float>(jsonToDouble(required(name, *frame, "duration")));
+        const float duration = jsonToFloat(required(name, *frame, "duration"));
         document.frames.push_back({jsonToString(required(name, *frame, "name")), duration});
     }
     if (const JsonValue* play = findMember(json, "play"))

@@ -120,17 +120,47 @@ void Pathfinder::addWalkableArea(Polygon* area)
         return;
     }
     walkableAreas.emplace_back(area);
+    index.reset();
 }
 
 void Pathfinder::clearWalkableAreas()
 {
     walkableAreas.clear();
+    index.reset();
 }
 
-glm::ivec2 Pathfinder::nearestWalkableCell(glm::ivec2 cell) const
+namespace {
+
+std::vector<std::size_t> cornerCountsOf(const std::vector<RCRef<Polygon>>& areas)
 {
-    WalkableGrid grid(walkableAreas);
-    return nearestWalkable(grid, cell);
+    std::vector<std::size_t> counts;
+    counts.reserve(areas.size());
+    for (const RCRef<Polygon>& area : areas)
+        counts.push_back(area->getVertices().size());
+    return counts;
+}
+
+} // namespace
+
+Pathfinder::AreaIndex::AreaIndex(const std::vector<RCRef<Polygon>>& areas)
+    : cornerCounts(cornerCountsOf(areas)), grid(areas), edges(areas)
+{
+}
+
+Pathfinder::AreaIndex& Pathfinder::areaIndex()
+{
+    const bool current = index && std::equal(walkableAreas.begin(), walkableAreas.end(), index->cornerCounts.begin(),
+                                             [](const RCRef<Polygon>& area, std::size_t count) {
+                                                 return area->getVertices().size() == count;
+                                             });
+    if (!current)
+        index = std::make_unique<AreaIndex>(walkableAreas);
+    return *index;
+}
+
+glm::ivec2 Pathfinder::nearestWalkableCell(glm::ivec2 cell)
+{
+    return nearestWalkable(areaIndex().grid, cell);
 }
 
 bool Pathfinder::findAndFollowPath(SceneElement* sprite, int x, int y, float simplificationEpsilon, float walkSpeed,
@@ -161,7 +191,7 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
 {
     if (walkableAreas.empty())
         return {};
-    WalkableGrid grid(walkableAreas);
+    WalkableGrid& grid = areaIndex().grid;
     start /= 4;
     goal /= 4;
     goal = nearestWalkable(grid, goal);
@@ -196,14 +226,16 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
         const CellMap<std::uint8_t>::Key key = state.keyOf(c);
         state[key] |= closed;
         for (int i = 0; i < 8; ++i) {
-            const glm::ivec2 n = c + neighbourSteps[i];
             const CellMap<std::uint8_t>::Key neighbourKey = key + stepKeys[i];
-            if (!grid.isWalkable(n, neighbourKey))
-                continue;
             std::uint8_t& s = state[neighbourKey];
+            // Closed cells are walkable; the test for being closed is the
+            // cheaper one.
             if (s & closed)
                 continue;
-            const bool straight = n.x == c.x || n.y == c.y;
+            const glm::ivec2 n = c + neighbourSteps[i];
+            if (!grid.isWalkable(n, neighbourKey))
+                continue;
+            const bool straight = neighbourSteps[i].x == 0 || neighbourSteps[i].y == 0;
             const std::uint8_t reached = std::uint8_t((straight ? reachedStraight : reachedDiagonally) | (i << stepShift));
             if (!(s & (reachedStraight | reachedDiagonally))) {
                 s = reached;
@@ -233,34 +265,6 @@ float squaredSegmentDistance(glm::vec2 s, glm::vec2 e, glm::vec2 p)
     return c * c / len2;
 }
 
-// Whether the segment s-e crosses the edge a-b strictly inside both; edges
-// that share an end with the segment, and parallel ones, do not count.
-bool crossesEdge(glm::vec2 s, glm::vec2 e, glm::vec2 a, glm::vec2 b)
-{
-    if (a == s || a == e || b == s || b == e)
-        return false;
-    if (std::min(s.x, e.x) > std::max(a.x, b.x) || std::min(a.x, b.x) > std::max(s.x, e.x)
-        || std::min(s.y, e.y) > std::max(a.y, b.y) || std::min(a.y, b.y) > std::max(s.y, e.y))
-        return false;
-    const float den = (b.y - a.y) * (e.x - s.x) - (b.x - a.x) * (e.y - s.y);
-    if (std::fabs(double(den)) < double(1e-6f))
-        return false;
-    const float ua = ((b.x - a.x) * (s.y - a.y) - (b.y - a.y) * (s.x - a.x)) / den;
-    const float ub = ((e.x - s.x) * (s.y - a.y) - (e.y - s.y) * (s.x - a.x)) / den;
-    return ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f;
-}
-
-bool crossesAnyEdge(const std::vector<RCRef<Polygon>>& areas, glm::vec2 s, glm::vec2 e)
-{
-    for (const RCRef<Polygon>& area : areas) {
-        const std::vector<glm::vec2>& corners = area->getVertices();
-        for (std::size_t j = 0; j < corners.size(); ++j)
-            if (crossesEdge(s, e, corners[j], corners[j + 1 == corners.size() ? 0 : j + 1]))
-                return true;
-    }
-    return false;
-}
-
 // The farthest interior point of [first, last] from the segment between the
 // two ends (the first of equal ones), and its squared distance; 0 and first
 // when there is none or no distance exceeds 0.
@@ -282,7 +286,7 @@ std::pair<float, std::size_t> farthestPoint(const std::vector<glm::vec2>& points
 
 } // namespace
 
-std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& points, float epsilon) const
+std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& points, float epsilon)
 {
     if (points.empty())
         return {};
@@ -292,6 +296,7 @@ std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& 
     // A range whose shortcut may not be taken splits at its farthest point;
     // the ranges are thinned in path order, each adding its points after its
     // first one.
+    AreaEdges& edges = areaIndex().edges;
     const std::vector<glm::vec2> floatPoints(points.begin(), points.end());
     std::vector<glm::ivec2> result{points.front()};
     std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, points.size() - 1}};
@@ -299,7 +304,7 @@ std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& 
         const auto [first, last] = ranges.back();
         ranges.pop_back();
         const auto [largest, farthest] = farthestPoint(floatPoints, first, last);
-        if (largest > epsilon && crossesAnyEdge(walkableAreas, floatPoints[first], floatPoints[last])) {
+        if (largest > epsilon && edges.crossedBy(floatPoints[first], floatPoints[last])) {
             ranges.push_back({farthest, last});
             ranges.push_back({first, farthest});
         } else {

@@ -4,8 +4,12 @@
 // found path by line of sight.
 
 #include "core/RCBase.h"
+#include "scene/AreaEdges.h"
 #include "scene/Polygon.h"
+#include "scene/WalkableGrid.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -47,15 +51,26 @@ public:
     // The cell itself when walkable, else the nearest walkable cell (smallest
     // x, then smallest y, among equally near ones); the cell unchanged when no
     // cell is walkable.
-    glm::ivec2 nearestWalkableCell(glm::ivec2 cell) const;
+    glm::ivec2 nearestWalkableCell(glm::ivec2 cell);
 
     // Keeps the first and last point and every bend that is farther than
     // epsilon (a squared distance) from the straight line and whose shortcut
     // would cross an area edge.
-    std::vector<glm::ivec2> simplifyPath(const std::vector<glm::ivec2>& points, float epsilon) const;
+    std::vector<glm::ivec2> simplifyPath(const std::vector<glm::ivec2>& points, float epsilon);
 
 private:
+    // What the searches learn about the area list, kept until the list changes
+    // or an area gains corners (areas never lose or move one).
+    struct AreaIndex {
+        explicit AreaIndex(const std::vector<RCRef<Polygon>>& areas);
+        std::vector<std::size_t> cornerCounts;
+        WalkableGrid grid;
+        AreaEdges edges;
+    };
+    AreaIndex& areaIndex();
+
     std::vector<RCRef<Polygon>> walkableAreas;
+    std::unique_ptr<AreaIndex> index;
 };
 
 } // namespace vorel

@@ -25,6 +25,9 @@ bool Polygon::onEdge(std::size_t i, glm::vec2 p, int& w) const
 {
     const glm::vec2 a = vertices[i];
     const glm::vec2 b = vertices[i + 1 == vertices.size() ? 0 : i + 1];
+    // A corner listed twice in a row makes an edge that holds only that corner.
+    if (a == b)
+        return p == a;
     const float cross = a.x * (b.y - p.y) + b.x * (p.y - a.y) + p.x * (a.y - b.y);
     const glm::vec2 ab = b - a;
     if (std::fabs(double(cross)) < double(1e-6f)

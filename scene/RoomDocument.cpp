@@ -21,7 +21,7 @@ public:
     }
     float number(const JsonValue& object, const char* key) const
     {
-        return float(jsonToDouble(required(object, key)));
+        return jsonToFloat(required(object, key));
     }
     std::string text(const JsonValue& object, const char* key) const
     {
@@ -91,9 +91,9 @@ RoomDocument parseRoomDocument(const std::string& name, const std::string& text)
         }
         area.name = reader.text(*entry, "name");
         if (const JsonValue* minScale = findMember(*entry, "minScale"))
-            area.minScale = float(jsonToDouble(*minScale));
+            area.minScale = jsonToFloat(*minScale);
         if (const JsonValue* maxScale = findMember(*entry, "maxScale"))
-            area.maxScale = float(jsonToDouble(*maxScale));
+            area.maxScale = jsonToFloat(*maxScale);
     }
     for (const JsonValue* entry : reader.entries(json, "tintPoints")) {
         RoomDocument::TintPoint& point = room.tintPoints.emplace_back();

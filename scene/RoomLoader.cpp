@@ -11,6 +11,8 @@
 #include "scene/StandardAnimation.h"
 #include "scene/StaticSprite.h"
 
+#include <vector>
+
 namespace vorel {
 
 namespace {
@@ -52,20 +54,25 @@ void buildRoom(const std::string& name)
     scene.clear();
     const RoomDocument room = readRoom(name);
 
+    // The sprites read their animations before the first one joins the scene,
+    // so a malformed animation leaves nothing of the room behind.
+    std::vector<RCRef<Drawable>> sprites;
     for (const RoomDocument::StaticSprite& entry : room.staticSprites) {
         const RCRef<StaticSprite> sprite(new StaticSprite(entry.name, entry.texture));
         place(*sprite, entry.placement);
         if (entry.alphaEffect)
             addAlphaEffect(*sprite, *entry.alphaEffect);
-        scene.root->addChild(sprite.get());
+        sprites.emplace_back(sprite.get());
     }
     for (const RoomDocument::AnimatedSprite& entry : room.animatedSprites) {
         const RCRef<AnimatedSprite> sprite(new AnimatedSprite(entry.name, entry.animation));
         place(*sprite, entry.placement);
         for (const RoomDocument::AlphaEffect& effect : entry.controllers)
             addAlphaEffect(*sprite, effect);
-        scene.root->addChild(sprite.get());
+        sprites.emplace_back(sprite.get());
     }
+    for (const RCRef<Drawable>& sprite : sprites)
+        scene.root->addChild(sprite.get());
     for (const RoomDocument::Area& entry : room.areas) {
         const RCRef<Polygon> area(new Polygon);
         for (glm::vec2 vertex : entry.vertices)
@@ -89,12 +96,15 @@ void buildRoom(const std::string& name)
 void prefetchRoom(const std::string& name)
 {
     const RoomDocument room = readRoom(name);
+    std::vector<RCRef<StandardAnimation>> animations;
+    for (const RoomDocument::AnimatedSprite& entry : room.animatedSprites)
+        if (isVisible(entry.placement))
+            animations.emplace_back(new StandardAnimation(entry.animation));
     for (const RoomDocument::StaticSprite& entry : room.staticSprites)
         if (isVisible(entry.placement))
             renderer->requestTexture(entry.texture, false);
-    for (const RoomDocument::AnimatedSprite& entry : room.animatedSprites)
-        if (isVisible(entry.placement))
-            prefetchAnimation(entry.animation);
+    for (const RCRef<StandardAnimation>& animation : animations)
+        animation->precache();
 }
 
 } // namespace vorel

@@ -9,9 +9,10 @@ namespace vorel {
 
 // Clears the renderer's current scene, then builds the room of that name into
 // it: static sprites, then animated sprites, onto the root; the areas and tint
-// points into the scene's maps by name (the last of a name wins). A document
-// that is not JSON or lacks a required key throws an exception derived from
-// std::invalid_argument, and nothing of the room is built.
+// points into the scene's maps by name (the last of a name wins). A room or
+// animation document that is not JSON or lacks a required key throws an
+// exception derived from std::invalid_argument, and nothing of the room is
+// built.
 void buildRoom(const std::string& name);
 
 // Requests the textures of the room's visible static sprites (not urgent) and

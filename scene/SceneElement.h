@@ -27,6 +27,9 @@ public:
     // Recomputes the world placement when dirty, then runs the controllers.
     virtual void update(float dt);
     virtual void updateTransform();
+    // The element as a node, or null: lets the walks over a tree tell nodes
+    // from leaves without a cast.
+    virtual SceneNode* asNode() { return nullptr; }
 
     // Attaching or detaching recomputes the world placement at once.
     void setParent(SceneNode* newParent);

@@ -19,6 +19,7 @@ public:
     void addToRenderList(IRenderer* r) override;
     void update(float dt) override;
     void updateTransform() override;
+    SceneNode* asNode() override { return this; }
 
     // Moves the element here from any node that held it.
     void addChild(SceneElement* child);
@@ -33,6 +34,9 @@ public:
 
 private:
     bool isSelfOrAncestor(const SceneElement* element) const;
+    void collectChildren(IRenderer* r, bool testing);
+    // The union of the children's bounds, when a child's transform changed.
+    void updateBounds();
 
     std::vector<RCRef<SceneElement>> children;
     bool childBoundsDirty = true;

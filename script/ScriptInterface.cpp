@@ -18,6 +18,11 @@ void setUpScriptEngine(asIScriptEngine* engine)
     engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
     // get_ and set_ methods are property accessors without the property keyword.
     engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
+    // Runaway recursion ends in a "Stack overflow" script exception. Script
+    // calls do not use the thread's stack, but the engine grows a context's
+    // call stack ten levels at a time, so reaching the limit costs time that
+    // grows with its square: about 0.2 s at this depth, 22 s at 100,000.
+    engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, 10000);
     RegisterScriptArray(engine, true);
     RegisterStdString(engine);
     // Engine code that finds a null handle raises on the calling script.

@@ -25,6 +25,19 @@ bool contains(const List& list, const T& value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Global variables' initialisers run while byte code loads and when a module
+// is reset, outside any host call. Their module is then on top of the call
+// stack without a context of the host's: p() there starts a parallel script
+// of that module, and yield() is refused.
+template <typename Initialise>
+int initialisingGlobals(asIScriptModule* module, Initialise initialise)
+{
+    scriptCallStack.push_back({module, nullptr});
+    const int result = initialise();
+    scriptCallStack.pop_back();
+    return result;
+}
+
 } // namespace
 
 ScriptModule::ScriptModule(Core* core) : core(core) {}
@@ -150,7 +163,7 @@ void ScriptModule::setScript(const std::string& name)
         if (result != LoadResult::Loaded) {
             logger->log(result == LoadResult::Missing ? "Script " + name + " does not exist in virtual filesystem.\n"
                                                       : "Please correct the errors in the script and try again.\n");
-            engine->DiscardModule(name.c_str());
+            discard(module);
             return;
         }
         module->BindAllImportedFunctions();
@@ -159,7 +172,7 @@ void ScriptModule::setScript(const std::string& name)
     if (!module->GetFunctionByDecl("void onLoad()")) {
         logger->log("The script must have the function 'void onLoad()'. Please add it and try again.\n");
         module->UnbindAllImportedFunctions();
-        engine->DiscardModule(name.c_str());
+        discard(module);
         return;
     }
     loadQueue.push_back(module);
@@ -223,7 +236,7 @@ ScriptModule::LoadResult ScriptModule::loadByteCode(asIScriptModule* module, con
     int result;
     {
         FileBinaryStream stream(file, size);
-        result = module->LoadByteCode(&stream);
+        result = initialisingGlobals(module, [&] { return module->LoadByteCode(&stream); });
     }
     std::fclose(file);
     return result < 0 ? LoadResult::Rejected : LoadResult::Loaded;
@@ -318,7 +331,7 @@ void ScriptModule::unloadQueuedModules()
         context->Unprepare();
         context->Abort();
         if (reloadSameScript) {
-            module->ResetGlobalVars(context);
+            initialisingGlobals(module, [&] { return module->ResetGlobalVars(context); });
             reloadSameScript = false;
         } else {
             discard(module);
@@ -350,6 +363,7 @@ void ScriptModule::withdrawPendingLoads()
 
 void ScriptModule::discard(asIScriptModule* module)
 {
+    dropPScriptsOf(module);
     std::erase(loadedModules, module);
     engine->DiscardModule(module->GetName());
 }

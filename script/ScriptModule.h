@@ -95,6 +95,7 @@ private:
     void unloadQueuedModules();
     void loadQueuedModules();
     void withdrawPendingLoads();
+    // Drops the module's parallel scripts, then discards it.
     void discard(AngelScript::asIScriptModule* module);
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what Vorel needs to build, run and test,
 # and only what is missing. Runs as root, or through sudo for another user.
+# With --fuzz, also what the fuzz targets' build needs (scripts/fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,9 @@ packages=(
   # headless display for tests
   xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

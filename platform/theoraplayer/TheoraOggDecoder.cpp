@@ -121,6 +121,23 @@ bool TheoraOggDecoder::open(std::string& error)
         error = "the Theora picture size or frame rate is zero";
         return false;
     }
+    if (maxWidth > 0 && maxHeight > 0) {
+        const std::string limit = std::to_string(maxWidth) + "x" + std::to_string(maxHeight);
+        if (info.pic_width > static_cast<ogg_uint32_t>(maxWidth) ||
+            info.pic_height > static_cast<ogg_uint32_t>(maxHeight)) {
+            error = "the Theora picture " + std::to_string(info.pic_width) + "x" + std::to_string(info.pic_height) +
+                " is larger than " + limit;
+            return false;
+        }
+        // The decoder holds and decodes whole frames, which may be far larger
+        // than the picture: they must fit the limit too, in whole 16-pixel blocks.
+        const auto blocks = [](int side) { return static_cast<ogg_uint32_t>((side + 15) / 16 * 16); };
+        if (info.frame_width > blocks(maxWidth) || info.frame_height > blocks(maxHeight)) {
+            error = "the Theora frame " + std::to_string(info.frame_width) + "x" +
+                std::to_string(info.frame_height) + " is larger than " + limit;
+            return false;
+        }
+    }
     decoder = th_decode_alloc(&info, setup);
     if (!decoder) {
         error = "the Theora decoder cannot be set up";
@@ -128,10 +145,13 @@ bool TheoraOggDecoder::open(std::string& error)
     }
     if (vorbisFound) {
         vorbisReady = vorbis_synthesis_init(&vorbisDsp, &vorbisInfo) == 0;
-        if (vorbisReady)
+        if (vorbisReady) {
             vorbis_block_init(&vorbisDsp, &vorbisBlock);
-        else
+        } else {
+            // The sound is unusable; the video still plays.
+            ogg_stream_clear(&vorbisStream);
             vorbisFound = false;
+        }
     }
     fps = static_cast<float>(info.fps_numerator) / static_cast<float>(info.fps_denominator);
     measureFrameCount();
@@ -211,9 +231,14 @@ bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPa
             decodeAudio(audio);
             return false;
         }
+        // A negative result reports skipped bytes (lost sync); the page is
+        // not filled then.
         ogg_page page;
-        while (ogg_sync_pageout(&sync, &page) != 0)
-            takePage(page);
+        int result;
+        while ((result = ogg_sync_pageout(&sync, &page)) != 0) {
+            if (result > 0)
+                takePage(page);
+        }
         decodeAudio(audio);
     }
 }

@@ -39,6 +39,12 @@ public:
     void rewind();
 
     void setAudioDecoding(bool on) { audioDecoding = on; }
+    // open refuses a picture larger than this; 0 sets no limit.
+    void setMaxPictureSize(int width, int height)
+    {
+        maxWidth = width;
+        maxHeight = height;
+    }
 
     int getPictureX() const { return info.pic_x; }
     int getPictureY() const { return info.pic_y; }
@@ -75,6 +81,8 @@ private:
     vorbis_block vorbisBlock;
     bool vorbisReady = false;
     bool audioDecoding = false;
+    int maxWidth = 0;
+    int maxHeight = 0;
     // Header packets still to skip after a rewind.
     int theoraHeadersToSkip = 0;
     int vorbisHeadersToSkip = 0;

@@ -4,6 +4,7 @@
 #include "platform/theoraplayer/TheoraVideoManager.h"
 
 #include <bit>
+#include <new>
 
 TheoraVideoClip::TheoraVideoClip(TheoraVideoManager* manager, TheoraDataSource* source, TheoraOutputMode mode,
                                  int precache, bool powerOfTwoStride)
@@ -28,9 +29,16 @@ bool TheoraVideoClip::open(std::string& error)
     height = decoder.getHeight();
     stride = powerOfTwoStride ? static_cast<int>(std::bit_ceil(static_cast<unsigned>(width))) : width;
     duration = static_cast<float>(decoder.getFrameCount()) / decoder.getFps();
-    for (int i = 0; i < precacheCount; ++i) {
-        frames.push_back(std::make_unique<TheoraVideoFrame>(stride, height));
-        freeFrames.push_back(frames.back().get());
+    try {
+        for (int i = 0; i < precacheCount; ++i) {
+            frames.push_back(std::make_unique<TheoraVideoFrame>(stride, height));
+            freeFrames.push_back(frames.back().get());
+        }
+    } catch (const std::bad_alloc&) {
+        freeFrames.clear();
+        frames.clear();
+        error = "the picture buffers cannot be allocated";
+        return false;
     }
     return true;
 }

@@ -35,6 +35,7 @@ TheoraVideoClip* TheoraVideoManager::createVideoClip(TheoraDataSource* source, T
 {
     auto* clip = new TheoraVideoClip(this, source, mode, precache > 0 ? precache : defaultPrecached,
                                      powerOfTwoStride);
+    clip->decoder.setMaxPictureSize(maxWidth, maxHeight);
     std::string error;
     if (!clip->open(error)) {
         log("Video " + clip->getName() + " cannot be played: " + error);

@@ -30,11 +30,18 @@ public:
     // Not owned.
     void setAudioInterfaceFactory(TheoraAudioInterfaceFactory* factory) { audioFactory = factory; }
     void setDefaultNumPrecachedFrames(int count) { defaultPrecached = count; }
+    // Clips whose picture is larger cannot be played; 0 sets no limit.
+    void setMaxPictureSize(int width, int height)
+    {
+        maxWidth = width;
+        maxHeight = height;
+    }
     int getWorkerCount() const { return static_cast<int>(workers.size()); }
 
     // Opens the clip from the source (read at once on this thread, later by
     // the workers); precache 0 takes the default. Null, with a log line, when
-    // the source holds no playable Theora stream.
+    // the source holds no playable Theora stream, its picture is larger than
+    // the limit or its pictures cannot be allocated.
     TheoraVideoClip* createVideoClip(TheoraDataSource* source, TheoraOutputMode mode, int precache = 0,
                                      bool powerOfTwoStride = false);
     // Waits until no worker decodes the clip, removes it and deletes it.
@@ -53,6 +60,8 @@ private:
     LogFunction logFunction = nullptr;
     TheoraAudioInterfaceFactory* audioFactory = nullptr;
     int defaultPrecached = 8;
+    int maxWidth = 0;
+    int maxHeight = 0;
 
     // Guards clips, each clip's assigned flag and stopping.
     std::mutex mutex;

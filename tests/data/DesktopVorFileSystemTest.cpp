@@ -8,12 +8,14 @@
 
 #include "core/DesktopLog.h"
 #include "data/StateFile.h"
+#include "tests/data/ArchivePatch.h"
 #include "tests/data/DataTestSupport.h"
 #include "tools/ArchiveWriter.h"
 
 namespace vorel {
 namespace {
 
+using namespace std::string_literals;
 using test::readBytes;
 using test::writeBytes;
 
@@ -129,27 +131,65 @@ TEST_F(DesktopVorFileSystemTest, EveryMissingLookupLogsOnceAndGivesItsNeutralVal
                                                    "Could not open nothing"}));
 }
 
-TEST_F(DesktopVorFileSystemTest, ArchiveCutShortKeepsWhatCanBeRead) {
+TEST_F(DesktopVorFileSystemTest, RecordsWhoseBytesLiePastTheEndAreDroppedWithALogLine) {
+    ArchiveWriter writer;
+    writer.add({"first", "12345", 0});
+    writer.add({"huge", "picture bytes", 0});
+    writer.add({"wrapping", "wraps a 32-bit sum", 0});
+    writer.add({"kept", "abc", 7});
+    writer.add({"dup", "first dup", 1});
+    writer.add({"dup", "second dup", 2});
+    writer.add({"last", "to the end", 3});
+    std::string archive = writer.build();
+    test::claimSize(archive, "huge", 0xFFFFFF00);
+    test::claimSize(archive, "wrapping", 0xFFFFFFFF);
+    test::claimSize(archive, "last", 11);
+    auto fs = start(archive);
+
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Data directory: " + saveFolder() + "\n",
+                                                   "Archive entry huge lies past the end of the archive.",
+                                                   "Archive entry wrapping lies past the end of the archive.",
+                                                   "Archive entry last lies past the end of the archive."}));
+    log.lines.clear();
+    EXPECT_EQ(fs->getFileSize("huge", "png"), 0u);
+    EXPECT_EQ(fs->openFile("wrapping", "bas"), nullptr);
+    EXPECT_EQ(fs->getFileType("last"), 10000);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Could not open huge", "Could not open wrapping",
+                                                   "Could not open last"}));
+    EXPECT_EQ(fs->getFileSize("first", ""), 5u);
+    EXPECT_EQ(fs->getFileSize("kept", ""), 3u);
+    EXPECT_EQ(fs->getFileType("dup"), 1);
+
+    // Ending exactly at the end of the file is inside it.
+    writer.add({"empty at the end", "", 0});
+    fs.reset();
+    log.lines.clear();
+    fs = start(writer);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(fs->getFileSize("last", ""), 10u);
+    EXPECT_EQ(fs->getFileType("empty at the end"), 0);
+}
+
+TEST_F(DesktopVorFileSystemTest, ArchiveCutShortKeepsTheEntriesItHolds) {
     ArchiveWriter writer;
     writer.add({"whole", zlibCompress("complete entry"), 0});
     writer.add({"cut", zlibCompress(pseudoRandomBytes(50000, 5)), 0});
     writer.add({"index cut", "x", 0});
     std::string archive = writer.build();
     // The index claims more records than the file holds: the index ends
-    // inside the third record.
+    // inside the third record, and no entry's bytes are there.
     std::string cutIndex = archive.substr(0, 4 + 2 + 5 + 9 + 2 + 3 + 9 + 4);
     auto fs = start(cutIndex);
-    EXPECT_NE(fs->getFileSize("whole", ""), 0u);
-    EXPECT_NE(fs->getFileSize("cut", ""), 0u);
+    EXPECT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(fs->getFileSize("whole", ""), 0u);
+    EXPECT_EQ(fs->getFileSize("cut", ""), 0u);
     EXPECT_EQ(fs->getFileSize("index cut", ""), 0u);
-    EXPECT_EQ(fs->getFile("whole", ""), "");
     fs.reset();
 
     fs = start(archive.substr(0, archive.size() - 20000));
     EXPECT_EQ(fs->getFile("whole", ""), "complete entry");
-    std::string partial = fs->getFile("cut", "");
-    EXPECT_LT(partial.size(), 50000u);
-    EXPECT_EQ(partial, pseudoRandomBytes(50000, 5).substr(0, partial.size()));
+    EXPECT_EQ(fs->getFile("cut", ""), "");
+    EXPECT_EQ(fs->getFileSize("index cut", ""), 0u);
 }
 
 TEST_F(DesktopVorFileSystemTest, StartRegistersTruncatesTheLogAndLogsTheSaveFolder) {
@@ -291,7 +331,8 @@ TEST_F(DesktopVorFileSystemTest, AFailedSaveKeepsThePreviousOneAndIsLogged) {
 TEST_F(DesktopVorFileSystemTest, SaveNamesThatAreNoPlainFileNamesWriteAndReadNothing) {
     auto fs = start();
     writeBytes(folder.file("outside.sav"), *encodeStateFile(State(R"({"ints": {"outside": 1}})")));
-    for (const std::string name : {"", ".", "..", "../outside", "a/b", "a\\b"}) {
+    // A NUL byte would cut the path: "settings.cfg\0" would overwrite the settings in place.
+    for (const std::string& name : {""s, "."s, ".."s, "../outside"s, "a/b"s, "a\\b"s, "settings.cfg\0"s}) {
         log.lines.clear();
         State game;
         game.setInt("i", 1);

@@ -149,6 +149,9 @@ TEST(StateFile, JsonSectionsConvertLikeTheReader) {
     EXPECT_EQ(State(R"({"inventory": ["A", "B", "A", 3]})").inventory, (std::vector<std::string>{"A", "B", "3"}));
     EXPECT_EQ(State(R"({"ints": {"a": -2.9, "b": 3000000000}})").ints,
               (std::map<std::string, std::int32_t>{{"a", -2}, {"b", 2147483647}}));
+    constexpr float largest = std::numeric_limits<float>::max();
+    EXPECT_EQ(State(R"({"floats": {"a": 1e300, "b": -1e300, "c": "1e999"}})").floats,
+              (std::map<std::string, float>{{"a", largest}, {"b", -largest}, {"c", largest}}));
     for (const char* notAState : {"", "{", "[1, 2]", "\"text\"", "{} x"})
         EXPECT_EQ(State(notAState), State()) << notAState;
 }

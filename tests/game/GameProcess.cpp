@@ -3,7 +3,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -73,14 +73,17 @@ void GameProcess::start()
     envp.push_back(nullptr);
     std::string program = (folder.path / "game" / "vorel").string();
     char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     const std::string errorFile = (folder.path / "stderr.txt").string();
-    if (capturingErrors)
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+    pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and execve.
+        const int errors = capturingErrors ? open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : 2;
+        if (errors >= 0 && dup2(errors, 2) >= 0 && (addressSpaceLimit == 0 || setrlimit(RLIMIT_AS, &limit) == 0))
+            execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    if (pid < 0)
         throw std::runtime_error("could not start " + program);
 }
 

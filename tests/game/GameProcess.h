@@ -6,6 +6,7 @@
 #include "tests/data/DataTestSupport.h"
 #include "tests/game/XServer.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -25,6 +26,8 @@ public:
     void removeEnvironment(const std::string& name);
     // Sends the game's stderr to a file that errors() reads; before start().
     void captureErrors();
+    // The game's address space is limited to that many bytes (RLIMIT_AS).
+    void setAddressSpaceLimit(std::uint64_t bytes) { addressSpaceLimit = bytes; }
     void start();
     // The exit code; 128 + the signal when a signal ended it; -1 when it was
     // still running after the bound (the destructor kills it).
@@ -47,6 +50,7 @@ private:
     std::map<std::string, std::string> environment;
     std::set<std::string> removed;
     bool capturingErrors = false;
+    std::uint64_t addressSpaceLimit = 0;
     pid_t pid = -1;
     int exitStatus = -1;
 };

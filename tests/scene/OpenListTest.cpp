@@ -1,4 +1,5 @@
 #include "scene/OpenList.h"
+#include "tests/scene/PlainHeap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,62 +9,7 @@
 namespace {
 
 using vorel::PathNode;
-
-// The open list's rules written out plainly over an array: push sifts up past
-// strictly greater parents; pop and every step of a rebuild move the hole down
-// taking the right child unless it is greater, then sift the entry up.
-struct PlainHeap {
-    std::vector<PathNode> a;
-
-    void siftUp(std::size_t hole, std::size_t top, PathNode v)
-    {
-        while (hole > top && a[(hole - 1) / 2].priority > v.priority) {
-            a[hole] = a[(hole - 1) / 2];
-            hole = (hole - 1) / 2;
-        }
-        a[hole] = v;
-    }
-    void adjust(std::size_t hole, PathNode v)
-    {
-        const std::size_t top = hole, len = a.size();
-        while (2 * hole + 2 < len) {
-            std::size_t child = 2 * hole + 2;
-            if (a[child].priority > a[child - 1].priority)
-                --child;
-            a[hole] = a[child];
-            hole = child;
-        }
-        if (2 * hole + 2 == len) {
-            a[hole] = a[2 * hole + 1];
-            hole = 2 * hole + 1;
-        }
-        siftUp(hole, top, v);
-    }
-    void push(PathNode n)
-    {
-        a.push_back(n);
-        siftUp(a.size() - 1, 0, n);
-    }
-    PathNode pop()
-    {
-        const PathNode root = a.front(), last = a.back();
-        a.pop_back();
-        if (!a.empty())
-            adjust(0, last);
-        return root;
-    }
-    void reprioritise(int x, float priority)
-    {
-        for (PathNode& e : a)
-            if (e.x == x) {
-                e.priority = priority;
-                break;
-            }
-        if (a.size() >= 2)
-            for (std::size_t p = (a.size() - 2) / 2 + 1; p-- > 0;)
-                adjust(p, a[p]);
-    }
-};
+using vorel::test::PlainHeap;
 
 // Many equal priorities, so that ties decide the order.
 TEST(OpenList, FollowsThePlainRulesThroughTies)
@@ -86,7 +32,7 @@ TEST(OpenList, FollowsThePlainRulesThroughTies)
                 const std::size_t pick = random() % open.size();
                 const float priority = float(random() % 6);
                 list.reprioritise({open[pick], 0}, priority);
-                plain.reprioritise(open[pick], priority);
+                plain.reprioritise(open[pick], 0, priority);
             } else if (!open.empty()) {
                 const PathNode expected = plain.pop();
                 const PathNode got = list.pop();

@@ -6,13 +6,16 @@
 #include "scene/StaticSprite.h"
 #include "scene/WalkableGrid.h"
 #include "tests/data/DataTestSupport.h"
+#include "tests/scene/PlainHeap.h"
 #include "tests/scene/WalkableTestAreas.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -103,6 +106,19 @@ TEST(Pathfinder, UnreachableOrUnwalkableGivesNoPath)
     EXPECT_EQ(finder.findPath({20, 20}, {36, 0}, 0.0f).back(), glm::ivec2(36, 0));
 }
 
+TEST(Pathfinder, RepeatedCornerKeepsTheAreaItsShape)
+{
+    // Whole-number corners and fractional ones are judged by different means.
+    for (float shift : {0.0f, 0.5f}) {
+        SCOPED_TRACE(shift);
+        Pathfinder finder;
+        finder.addWalkableArea(makePolygon({{0, 0}, {100 + shift, 0}, {0, 100 + shift}, {0, 0}}));
+        const Points path = finder.findPath({8, 8}, {80, 80}, 0.0f);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back(), glm::ivec2(48, 52));
+    }
+}
+
 TEST(Pathfinder, AreasLargerThanTheScreen)
 {
     Pathfinder finder;
@@ -123,6 +139,18 @@ TEST(Pathfinder, SameAreaTwiceAndClear)
     finder.clearWalkableAreas();
     EXPECT_TRUE(finder.getWalkableAreas().empty());
     EXPECT_EQ(area->getRefCount(), 1);
+}
+
+// The path finder keeps what it learnt about its areas between searches: an
+// area that gains a corner afterwards is searched as it now is.
+TEST(Pathfinder, AreaThatGainsACornerIsSearchedAnew)
+{
+    Pathfinder finder;
+    RCRef<Polygon> area = makePolygon({{0, 0}, {200, 0}, {200, 200}});
+    finder.addWalkableArea(area.get());
+    EXPECT_EQ(finder.findPath({180, 20}, {20, 180}, 0.0f), (Points{{180, 20}, {100, 100}}));
+    area->addPoint({0, 200});
+    EXPECT_EQ(finder.findPath({180, 20}, {20, 180}, 0.0f), (Points{{180, 20}, {20, 180}}));
 }
 
 // A comb maze with a fractional, overlapping second area: the exact points
@@ -383,6 +411,158 @@ TEST(Pathfinder, SnapsLikeTheFullScan)
             const glm::ivec2 cell(int(random() % 120) - 45, int(random() % 110) - 40);
             ASSERT_EQ(finder.nearestWalkableCell(cell), scanForNearest(finder.getWalkableAreas(), cell))
                 << seed << ": " << cell.x << "," << cell.y;
+        }
+    }
+}
+
+// The search written out step by step: ordered containers, the plain heap
+// with its scan and full make-heap for a priority change, the full snapping
+// scan and the recursive thinning.
+class PlainSearch {
+public:
+    explicit PlainSearch(const std::vector<RCRef<Polygon>>& areas) : areas(areas) {}
+
+    Points findPath(glm::ivec2 start, glm::ivec2 goal, float epsilon)
+    {
+        if (areas.empty())
+            return {};
+        goal = scanForNearest(areas, goal / 4);
+        start = scanForNearest(areas, start / 4);
+        if (!anyContains(areas, goal))
+            return {};
+        if (anyContains(areas, start))
+            openList.push({start.x, start.y, vorel::cellDistance(start, goal)});
+        Points path;
+        while (!openList.a.empty()) {
+            const vorel::PathNode node = openList.pop();
+            const glm::ivec2 c(node.x, node.y);
+            if (std::abs(c.x - goal.x) <= 1 && std::abs(c.y - goal.y) <= 1) {
+                path.push_back(goal * 4);
+                if (c != goal)
+                    path.insert(path.begin(), c * 4);
+                for (auto from = cameFrom.find(path.front() / 4); from != cameFrom.end();
+                     from = cameFrom.find(path.front() / 4))
+                    path.insert(path.begin(), from->second * 4);
+                break;
+            }
+            closedSet.insert(c);
+            const glm::ivec2 steps[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, 1}, {0, -1}, {1, -1}, {-1, -1}};
+            for (glm::ivec2 step : steps) {
+                const glm::ivec2 n = c + step;
+                if (closedSet.count(n) || !anyContains(areas, n))
+                    continue;
+                const float s = (n.x == c.x || n.y == c.y) ? 1.0f : 1.4142135f;
+                const auto known = stepCosts.find(n);
+                if (known == stepCosts.end()) {
+                    cameFrom[n] = c;
+                    openList.push({n.x, n.y, vorel::cellDistance(n, goal) + s});
+                    stepCosts[n] = s;
+                } else if (known->second > s) {
+                    cameFrom[n] = c;
+                    openList.reprioritise(n.x, n.y, vorel::cellDistance(n, goal) + s);
+                    known->second = s;
+                }
+            }
+        }
+        openList.a.clear();
+        closedSet.clear();
+        cameFrom.clear();
+        stepCosts.clear();
+        return simplify(path, epsilon);
+    }
+
+private:
+    struct YThenX {
+        bool operator()(glm::ivec2 a, glm::ivec2 b) const { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+    };
+
+    bool crossesAnEdge(glm::vec2 s, glm::vec2 e) const
+    {
+        for (const RCRef<Polygon>& area : areas) {
+            const std::vector<glm::vec2>& corners = area->getVertices();
+            for (std::size_t j = 0; j < corners.size(); ++j) {
+                const glm::vec2 a = corners[j];
+                const glm::vec2 b = corners[(j + 1) % corners.size()];
+                if (a == s || a == e || b == s || b == e)
+                    continue;
+                if (std::min(s.x, e.x) > std::max(a.x, b.x) || std::min(a.x, b.x) > std::max(s.x, e.x)
+                    || std::min(s.y, e.y) > std::max(a.y, b.y) || std::min(a.y, b.y) > std::max(s.y, e.y))
+                    continue;
+                const float den = (b.y - a.y) * (e.x - s.x) - (b.x - a.x) * (e.y - s.y);
+                if (std::fabs(double(den)) < double(1e-6f))
+                    continue;
+                const float ua = ((b.x - a.x) * (s.y - a.y) - (b.y - a.y) * (s.x - a.x)) / den;
+                const float ub = ((e.x - s.x) * (s.y - a.y) - (e.y - s.y) * (s.x - a.x)) / den;
+                if (ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    Points simplify(const Points& points, float epsilon) const
+    {
+        if (points.empty())
+            return {};
+        const glm::vec2 s = points.front(), e = points.back();
+        float largest = 0.0f;
+        std::size_t farthest = 0;
+        for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+            const glm::vec2 p = points[i];
+            const glm::vec2 d = e - s;
+            const float t = (p.x - s.x) * d.x + (p.y - s.y) * d.y;
+            const float length2 = d.x * d.x + d.y * d.y;
+            float distance;
+            if (t < 0.0f || t > length2) {
+                distance = std::min((e - p).x * (e - p).x + (e - p).y * (e - p).y,
+                                    (s - p).x * (s - p).x + (s - p).y * (s - p).y);
+            } else {
+                const float c = (s.y - p.y) * d.x - (s.x - p.x) * d.y;
+                distance = c * c / length2;
+            }
+            if (distance > largest) {
+                largest = distance;
+                farthest = i;
+            }
+        }
+        if (!(largest > epsilon) || !crossesAnEdge(s, e))
+            return {points.front(), points.back()};
+        Points result = simplify(Points(points.begin(), points.begin() + std::ptrdiff_t(farthest) + 1), epsilon);
+        result.pop_back();
+        const Points second = simplify(Points(points.begin() + std::ptrdiff_t(farthest), points.end()), epsilon);
+        result.insert(result.end(), second.begin(), second.end());
+        return result;
+    }
+
+    const std::vector<RCRef<Polygon>>& areas;
+    vorel::test::PlainHeap openList;
+    std::set<glm::ivec2, YThenX> closedSet;
+    std::map<glm::ivec2, glm::ivec2, YThenX> cameFrom;
+    std::map<glm::ivec2, float, YThenX> stepCosts;
+};
+
+// Rooms of random concave, self-crossing and overlapping areas, some with a
+// small comb maze, searched between random points, many outside every area,
+// with random thresholds: the path finder finds exactly the plain search's
+// paths, also in a second search over the same areas.
+TEST(Pathfinder, FindsThePlainSearchsPaths)
+{
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        Pathfinder finder;
+        if (seed % 3 == 0)
+            finder.addWalkableArea(makeCombMaze(-16, 8, 240, 160, 8));
+        for (const RCRef<Polygon>& area : randomAreas(seed))
+            finder.addWalkableArea(area.get());
+        PlainSearch plain(finder.getWalkableAreas());
+        std::mt19937 random(seed);
+        for (int i = 0; i < 6; ++i) {
+            const glm::ivec2 start(int(random() % 320) - 60, int(random() % 280) - 60);
+            const glm::ivec2 goal(int(random() % 320) - 60, int(random() % 280) - 60);
+            const float epsilon = i % 3 == 0 ? 0.0f : float(random() % 4001) / 10.0f;
+            const Points expected = plain.findPath(start, goal, epsilon);
+            ASSERT_EQ(finder.findPath(start, goal, epsilon), expected)
+                << "seed " << seed << " from " << start.x << "," << start.y << " to " << goal.x << "," << goal.y
+                << " epsilon " << epsilon << ": " << describe(expected);
         }
     }
 }

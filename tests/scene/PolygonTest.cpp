@@ -60,6 +60,29 @@ TEST(Polygon, PointsOnEdgeExtensionsAreJudgedByWinding)
     EXPECT_FALSE(l->contains(glm::vec2(75, 49.5f)));
 }
 
+TEST(Polygon, RepeatedCornerAddsNoPoints)
+{
+    // The first corner repeated at the end makes a zero-length edge.
+    struct Case {
+        const char* name;
+        std::initializer_list<glm::vec2> corners;
+    };
+    const Case cases[] = {
+        {"closed", {{0, 0}, {100, 0}, {0, 100}, {0, 0}}},
+        {"twice in between", {{0, 0}, {100, 0}, {100, 0}, {0, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RCRef<Polygon> triangle = makePolygon(c.corners);
+        EXPECT_FALSE(triangle->contains(glm::vec2(80, 80)));
+        EXPECT_FALSE(triangle->contains(glm::vec2(100, 100)));
+        EXPECT_TRUE(triangle->contains(glm::vec2(20, 20)));
+        EXPECT_TRUE(triangle->contains(glm::vec2(50, 50)));  // on the slanted edge
+        EXPECT_TRUE(triangle->contains(glm::vec2(0, 0)));
+        EXPECT_TRUE(triangle->contains(glm::vec2(100, 0)));
+    }
+}
+
 TEST(Polygon, IntFormsAgreeWithFloatForm)
 {
     RCRef<Polygon> maze = vorel::test::makeCombMaze(0, 0, 200, 120, 7);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -70,8 +72,26 @@ protected:
                        "tintPoints": [{"name": "t", "x": 0, "y": 0, "value": 1, "contrast": 1, "brightness": 1,
                        "saturation": 1, "red": 1, "green": 1, "blue": 1, "tintRed": 0, "tintGreen": 0,
                        "tintBlue": 0}]})");
+        writeBytes(folder.file("src/rooms/huge.rom"),
+                   R"({"staticSprites": [{"name": "a", "texture": "a", "x": 1e300, "y": -1e300, "z": 0,
+                       "width": 1, "height": 1}], "animatedSprites": [],
+                       "areas": [{"name": "floor", "minScale": 1e300, "vertices": [{"x": 0, "y": 0}]}],
+                       "tintPoints": []})");
         writeBytes(folder.file("src/rooms/noareas.rom"), R"({"staticSprites": [], "animatedSprites": [],
                        "tintPoints": []})");
+        // A malformed animation after a good one, between the sprites, areas
+        // and tint points of an otherwise good room.
+        writeBytes(folder.file("src/rooms/badanim.rom"),
+                   R"({"staticSprites": [{"name": "a", "texture": "a", "x": 0, "y": 0, "z": 0, "width": 1,
+                       "height": 1}],
+                       "animatedSprites": [{"name": "f", "animation": "anims/fire", "x": 0, "y": 0, "z": 0,
+                       "width": 1, "height": 1}, {"name": "b", "animation": "anims/broken", "x": 0, "y": 0,
+                       "z": 0, "width": 1, "height": 1}],
+                       "areas": [{"name": "floor", "vertices": [{"x": 0, "y": 0}]}],
+                       "tintPoints": [{"name": "t", "x": 0, "y": 0, "value": 1, "contrast": 1, "brightness": 1,
+                       "saturation": 1, "red": 1, "green": 1, "blue": 1, "tintRed": 0, "tintGreen": 0,
+                       "tintBlue": 0, "tintAmount": 0}]})");
+        writeBytes(folder.file("src/anims/broken.anm"), R"({"loop": true, "frames": [{"name": "broken1"}]})");
         writeBytes(folder.file("src/anims/fire.anm"),
                    R"({"loop": true, "frames": [{"name": "fire1", "duration": 0.1}, {"name": "fire2", "duration": 0.1}]})");
         writeBytes(folder.file("src/anims/ghost.anm"), R"({"loop": true, "frames": [{"name": "ghost1", "duration": 0.1}]})");
@@ -168,6 +188,15 @@ TEST_F(Rooms, BuildsEveryKindInFileOrder)
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(Rooms, NumbersBeyondTheFloatRangeAreClampedToIt)
+{
+    buildRoom("rooms/huge");
+    ASSERT_EQ(children().size(), 1u);
+    EXPECT_EQ(children()[0]->getX(), std::numeric_limits<float>::max());
+    EXPECT_EQ(children()[0]->getY(), -std::numeric_limits<float>::max());
+    EXPECT_EQ(scene->areas.at("floor")->getMinScale(), std::numeric_limits<float>::max());
+}
+
 TEST_F(Rooms, PrecacheRequestsOnlyVisibleSprites)
 {
     fillScene();
@@ -188,7 +217,7 @@ TEST_F(Rooms, EmptyRoomLeavesAnEmptyScene)
 
 TEST_F(Rooms, BadDocumentsBuildNothingAfterClearing)
 {
-    for (const char* room : {"rooms/notint", "rooms/noareas", "rooms/missing"}) {
+    for (const char* room : {"rooms/notint", "rooms/noareas", "rooms/missing", "rooms/badanim"}) {
         fillScene();
         EXPECT_THROW(buildRoom(room), std::invalid_argument) << room;
         EXPECT_TRUE(children().empty()) << room;

@@ -231,5 +231,66 @@ TEST_F(Collection, InvisibleNodeHidesItsSubtreeBothWays)
     EXPECT_EQ(collectedNames(), (std::vector<std::string>{"far"}));
 }
 
+// A chain of nodes as deep as a script can build one, with a sprite at the
+// bottom; the test keeps a handle on a node halfway down.
+class DeepChain : public Collection {
+protected:
+    static constexpr int depth = 120000;
+
+    DeepChain()
+    {
+        // Built upwards, so that no addChild has ancestors to look at.
+        top = new SceneNode("node");
+        top->addChild(leaf.get());
+        for (int i = 1; i < depth; ++i) {
+            const RCRef<SceneNode> node(new SceneNode("node"));
+            node->addChild(top.get());
+            top = node;
+            if (i == depth / 2)
+                halfway = node;
+        }
+        root().addChild(top.get());
+    }
+
+    RCRef<StaticSprite> leaf = sprite("leaf", 10.0f, 10.0f);
+    RCRef<SceneNode> top;
+    RCRef<SceneNode> halfway;
+};
+
+TEST_F(DeepChain, IsUpdatedAndCollectedBothWays)
+{
+    top->setX(5.0f);
+    // The root lies wholly inside: the chain is added without tests.
+    EXPECT_EQ(collectedNames(), (std::vector<std::string>{"leaf"}));
+    EXPECT_FLOAT_EQ(leaf->getWorldPosition().x, 15.0f);
+    EXPECT_FLOAT_EQ(top->getMinX(), 15.0f);
+    EXPECT_EQ(renderer.tested.size(), 1u);
+    // Partly outside: every node down the chain is tested by itself.
+    top->setX(1265.0f);
+    EXPECT_EQ(collectedNames(), (std::vector<std::string>{"leaf"}));
+    EXPECT_EQ(renderer.tested.size(), std::size_t(depth) + 2);
+    top->setVisible(false);
+    EXPECT_TRUE(collectedNames().empty());
+}
+
+TEST_F(DeepChain, IsReleasedExceptWhatIsStillHeld)
+{
+    root().removeChild(top.get());
+    top = nullptr;
+    // The part below the held node stays whole.
+    EXPECT_EQ(halfway->getParent(), nullptr);
+    EXPECT_EQ(halfway->getRefCount(), 1);
+    const SceneElement* bottom = halfway.get();
+    int below = 0;
+    for (; bottom != leaf.get(); ++below) {
+        ASSERT_EQ(static_cast<const SceneNode*>(bottom)->getChildren().size(), 1u);
+        bottom = static_cast<const SceneNode*>(bottom)->getChildren()[0].get();
+    }
+    EXPECT_EQ(below, depth / 2 + 1);
+    halfway = nullptr;
+    EXPECT_EQ(leaf->getParent(), nullptr);
+    EXPECT_EQ(leaf->getRefCount(), 1);
+}
+
 } // namespace
 } // namespace vorel::test

@@ -185,7 +185,7 @@ TEST_F(GlobalsTest, GameStateInventorySaveGamesAndTexts)
                                         "remove true false",
                                         "items [gem,rope] then [gem,rope,late] fresh true",
                                         "cleared 0 false []",
-                                        "loaded 7 text [gem,rope,late]",
+                                        "loaded 7 text [gem,rope,late] false",
                                         "peek true []",
                                         "Hallo Nur deutsch",
                                         "Hello NOT_IN_TEXTS"));

@@ -6,11 +6,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace AngelScript;
 using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 using testing::UnorderedElementsAreArray;
 using testing::UnorderedElementsAre;
 
@@ -68,20 +73,47 @@ protected:
 
     std::string moduleName(asIScriptModule* module) const { return module ? module->GetName() : "none"; }
 
-    Lines loadedModuleNames() const
+    Lines loadedModuleNames(const ScriptModule& module) const
     {
         Lines names;
-        for (asIScriptModule* module : host.loadedModules)
-            names.push_back(module->GetName());
+        for (asIScriptModule* loaded : module.loadedModules)
+            names.push_back(loaded->GetName());
         return names;
     }
+    Lines loadedModuleNames() const { return loadedModuleNames(host); }
 
-    Lines pScriptModuleNames() const
+    Lines pScriptModuleNames(const ScriptModule& module) const
     {
         Lines names;
-        for (const ScriptCall& pScript : host.pScripts)
+        for (const ScriptCall& pScript : module.pScripts)
             names.push_back(moduleName(pScript.module));
         return names;
+    }
+    Lines pScriptModuleNames() const { return pScriptModuleNames(host); }
+
+    // A host of its own runs main_rooms for a frame, gets the keys that queue
+    // the rooms, and runs the frame that switches; then check sees it.
+    void switchInAFreshHost(const std::vector<int>& rooms, const std::function<void(ScriptModule&)>& check)
+    {
+        Core caseCore(nullptr);
+        ::core = &caseCore;
+        ScriptModule module(&caseCore);
+        scriptModule = &module;
+        files.emplace(archive, "scripts/main_rooms");
+        fileSystem = &*files;
+        if (module.init()) {
+            module.update(0.0f);
+            for (int room : rooms)
+                caseCore.input.keyDown(room);
+            log.take();
+            module.update(0.0f);
+            check(module);
+        } else {
+            ADD_FAILURE() << "main_rooms did not start";
+        }
+        module.shutdown();
+        scriptModule = &host;
+        ::core = &engineCore;
     }
 
     bool moduleExists(const std::string& name) const
@@ -108,6 +140,42 @@ TEST_F(ScriptHostTest, MainThatThrowsIsReportedAndTheGameRunsOn)
     EXPECT_THAT(log.take(), ElementsAre("update"));
 }
 
+TEST_F(ScriptHostTest, RunawayRecursionIsAReportedExceptionAndTheGameRunsOn)
+{
+    ASSERT_TRUE(start("main_recursion"));
+    const Lines lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& report = lines[0];
+    EXPECT_THAT(report, StartsWith("In section \"scripts/main_recursion.as\" at line "));
+    EXPECT_THAT(report, HasSubstr(". The following exception occurred:\nStack overflow\n"
+                                  "\tscripts/main_recursion.as -> void recurse() (line "));
+    EXPECT_THAT(report, EndsWith("\tscripts/main_recursion.as -> void main() (line 4, column 5)\n"));
+    // Every level has its line, up to the engine's limit.
+    const auto levels = std::count(report.begin(), report.end(), '\n') - 2;
+    EXPECT_GE(levels, 10000);
+    EXPECT_LE(levels, 10001);
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("update"));
+}
+
+TEST_F(ScriptHostTest, MainWithoutCallbacksRunsOnlyMainAndItsParallelScripts)
+{
+    ASSERT_TRUE(start("main_without_callbacks"));
+    EXPECT_THAT(log.take(), ElementsAre("main"));
+    for (int i = 1; i <= 3; ++i) {
+        frame();
+        keyDown(1);
+        engineCore.input.keyUp(1);
+        mouseDown(0);
+        engineCore.input.mouseUp(10, 20, 0);
+        engineCore.input.mouseMove(30, 40);
+        if (i <= 2)
+            EXPECT_THAT(log.take(), ElementsAre("sequence " + std::to_string(i)));
+        else
+            EXPECT_THAT(log.take(), IsEmpty());
+    }
+}
+
 TEST_F(ScriptHostTest, ArchiveWithoutMainScriptStopsTheStart)
 {
     fileSystem = &archive;
@@ -125,8 +193,6 @@ TEST_F(ScriptHostTest, UnusableMainScriptStopsTheStart)
     const Case cases[] = {
         {"main_without_main", "The script must have the function 'void main()'. Please add it and try again.\n"},
         {"not_byte_code", "Please correct the errors in the script and try again.\n"},
-        // p() while no host call is in progress fails the global's initialisation.
-        {"main_p_in_global", "Please correct the errors in the script and try again.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mainScript);
@@ -226,6 +292,18 @@ TEST_F(ScriptHostTest, ExceptionInOnLoadUsesTheStandardReportAndTheRoomRuns)
 }
 
 // Room switches
+
+TEST_F(ScriptHostTest, ExceptionInMainsUpdateLeavesTheRoomsUpdate)
+{
+    ASSERT_TRUE(start("main_update_throws"));
+    frame();
+    log.take();
+    frame();
+    const Lines lines = log.take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(lines[0], StartsWith("In section \"scripts/main_update_throws.as\" at line 10."));
+    EXPECT_EQ(lines[1], "B update");
+}
 
 TEST_F(ScriptHostTest, OnlyMainIsCalledBeforeTheFirstRoomIsLoaded)
 {
@@ -353,6 +431,63 @@ TEST_F(ScriptHostTest, YieldInAGlobalOfARoomRejectsTheRoom)
     EXPECT_FALSE(moduleExists("scripts/room_yields_in_global"));
 }
 
+TEST_F(ScriptHostTest, ParallelScriptStartedByAGlobalOfMainBelongsToMain)
+{
+    ASSERT_TRUE(start("main_p_in_global"));
+    EXPECT_THAT(pScriptModuleNames(), ElementsAre("Main"));
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("sequence 1"));
+    EXPECT_EQ(host.getNrPScripts(), 0);
+}
+
+TEST_F(ScriptHostTest, ParallelScriptsStartedByGlobalsOfARoomEndWithIt)
+{
+    ASSERT_TRUE(start("main_rooms"));
+    frame();
+    keyDown(9);
+    log.take();
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "G sequence 1", "A onUnload", "G onLoad"));
+    EXPECT_THAT(pScriptModuleNames(), ElementsAre("Main", "scripts/room_p_in_global"));
+    // Restarting the room initialises its globals anew, in place of the old script.
+    keyDown(9);
+    log.take();
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "G sequence 1", "G onLoad"));
+    EXPECT_THAT(pScriptModuleNames(), ElementsAre("Main", "scripts/room_p_in_global"));
+    keyDown(1);
+    log.take();
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "G sequence 1", "A onLoad 0"));
+    EXPECT_THAT(pScriptModuleNames(), ElementsAre("Main", "scripts/room_a"));
+    frame();
+    EXPECT_THAT(log.take(), ElementsAre("Main update", "A update"));
+}
+
+TEST_F(ScriptHostTest, ParallelScriptsOfARoomThatIsNotSetEndWithIt)
+{
+    struct Case {
+        std::vector<int> rooms;
+        Lines lines;
+        Lines pScripts;
+    };
+    const Case cases[] = {
+        {{10}, {"Main update"}, {"Main"}},                            // a later global fails
+        {{9, 2}, {"Main update", "B update"}, {"Main", "scripts/room_b"}},  // replaced in the same frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.rooms));
+        switchInAFreshHost(c.rooms, [&](ScriptModule& module) {
+            log.take();
+            module.update(0.0f);
+            EXPECT_THAT(log.take(), testing::ElementsAreArray(c.lines));
+            EXPECT_EQ(pScriptModuleNames(module), c.pScripts);
+            EXPECT_FALSE(module.engine->GetModule("scripts/room_p_in_global", asGM_ONLY_IF_EXISTS));
+            EXPECT_FALSE(module.engine->GetModule("scripts/room_p_in_global_fails", asGM_ONLY_IF_EXISTS));
+        });
+    }
+}
+
 TEST_F(ScriptHostTest, SeveralSwitchesInOneFramePerformTheLastOne)
 {
     struct Case {
@@ -374,30 +509,14 @@ TEST_F(ScriptHostTest, SeveralSwitchesInOneFramePerformTheLastOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.rooms));
-        Core caseCore(nullptr);
-        ::core = &caseCore;
-        ScriptModule module(&caseCore);
-        scriptModule = &module;
-        files.emplace(archive, "scripts/main_rooms");
-        fileSystem = &*files;
-        ASSERT_TRUE(module.init());
-        module.update(0.0f);
-        for (int room : c.rooms)
-            caseCore.input.keyDown(room);
-        log.take();
-        module.update(0.0f);
-        Lines expected{"Main update"};
-        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
-        EXPECT_THAT(log.take(), testing::ElementsAreArray(expected));
-        Lines loaded;
-        for (asIScriptModule* loadedModule : module.loadedModules)
-            loaded.push_back(loadedModule->GetName());
-        EXPECT_THAT(loaded, UnorderedElementsAreArray(c.loaded));
-        EXPECT_EQ(module.engine->GetModuleCount(), c.loaded.size());
-        module.shutdown();
+        switchInAFreshHost(c.rooms, [&](ScriptModule& module) {
+            Lines expected{"Main update"};
+            expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+            EXPECT_THAT(log.take(), testing::ElementsAreArray(expected));
+            EXPECT_THAT(loadedModuleNames(module), UnorderedElementsAreArray(c.loaded));
+            EXPECT_EQ(module.engine->GetModuleCount(), c.loaded.size());
+        });
     }
-    scriptModule = &host;
-    ::core = &engineCore;
 }
 
 // Parallel scripts

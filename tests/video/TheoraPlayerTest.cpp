@@ -3,10 +3,14 @@
 // handed to the audio interface, and the workers' shut-down.
 
 #include "platform/theoraplayer/TheoraVideoManager.h"
+#include "tests/data/DataTestSupport.h"
 #include "tests/video/MemoryDataSource.h"
 #include "tests/video/TestVideoEncoder.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
+
+#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
@@ -357,6 +361,98 @@ TEST_F(TheoraPlayerTest, ClipsAreDestroyedWhileWorkersDecodeThem)
     }
     EXPECT_EQ(factory.closes, 16);
 }
+
+// Damaged clips whose lost sync once corrupted the heap play to their end,
+// sound included.
+class TheoraDamagedClipTest : public TheoraPlayerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TheoraDamagedClipTest, PlaysToItsEnd)
+{
+    sources.push_back(std::make_unique<MemoryDataSource>(readBytes(std::string(VOREL_BAD_INPUTS "/") + GetParam())));
+    TheoraVideoClip* clip = manager.createVideoClip(sources.back().get(), TH_BGRX, 4);
+    ASSERT_NE(clip, nullptr);
+    for (int i = 0; i < 20000 && !(clip->isEndOfStream() && !clip->getFirstReadyFrame()); ++i) {
+        manager.update(1.0f / clip->getFps());
+        if (clip->getNextFrame())
+            clip->popFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    EXPECT_TRUE(clip->isEndOfStream());
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInputs, TheoraDamagedClipTest,
+                         ::testing::Values("theora-lost-sync-minimal.ogv", "intro-one-bit-flipped.ogv"),
+                         [](const auto& info) { return info.index == 0 ? "LostSync" : "OneBitFlipped"; });
+
+// The clip with its coded frame the given number of 16-pixel blocks high: the
+// identification header on the first page rewritten, and the page's checksum.
+std::string withFrameHeight(std::string clip, int blocks)
+{
+    const std::size_t header = clip.find("\x80theora") + 7;
+    clip[header + 5] = static_cast<char>(blocks >> 8);
+    clip[header + 6] = static_cast<char>(blocks);
+    auto* page = reinterpret_cast<unsigned char*>(clip.data());
+    const long headerLength = 27 + page[26];
+    long bodyLength = 0;
+    for (long i = 0; i < page[26]; ++i)
+        bodyLength += page[27 + i];
+    ogg_page first{page, headerLength, page + headerLength, bodyLength};
+    ogg_page_checksum_set(&first);
+    return clip;
+}
+
+TEST_F(TheoraPlayerTest, PicturesLargerThanTheLimitAreRefused)
+{
+    manager.setMaxPictureSize(40, 32);
+    struct {
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {encodeTestVideo({.width = 40, .height = 32, .frames = repeated(1, yuvRed)}), "Video memory: 40x32, 1 frames"},
+        {encodeTestVideo({.width = 48, .height = 32, .frames = repeated(1, yuvRed)}),
+         "Video memory cannot be played: the Theora picture 48x32 is larger than 40x32"},
+        {encodeTestVideo({.width = 40, .height = 48, .frames = repeated(1, yuvRed)}),
+         "Video memory cannot be played: the Theora picture 40x48 is larger than 40x32"},
+        {readBytes(VOREL_BAD_INPUTS "/intro-16384x16384.ogv"),
+         "Video memory cannot be played: the Theora picture 16384x16384 is larger than 40x32"},
+        {withFrameHeight(encodeTestVideo({.width = 40, .height = 32, .frames = repeated(1, yuvRed)}), 3),
+         "Video memory cannot be played: the Theora frame 48x48 is larger than 40x32"},
+    };
+    for (const auto& c : cases) {
+        sources.push_back(std::make_unique<MemoryDataSource>(c.bytes));
+        logLines.clear();
+        TheoraVideoClip* clip = manager.createVideoClip(sources.back().get(), TH_BGRX);
+        EXPECT_EQ(clip != nullptr, std::string(c.logged).find("cannot") == std::string::npos) << c.logged;
+        EXPECT_EQ(logLines, std::vector<std::string>{c.logged});
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Opens the clip under an address-space limit of 2.75 GB, where the decoder of
+// a 16384x16384 picture (about 2.2 GB with the process) fits but one picture
+// of 1 GB does not; 0 when it is refused with that reason.
+int openWithTooLittleMemory(const std::string& bytes)
+{
+    const rlimit limit{2816ul << 20, 2816ul << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    TheoraVideoManager manager(1);
+    manager.setLogFunction([](const std::string& line) { logLines.push_back(line); });
+    MemoryDataSource source(bytes);
+    const bool refused = manager.createVideoClip(&source, TH_BGRX, 30) == nullptr;
+    return refused && logLines == std::vector<std::string>{"Video memory cannot be played: the picture buffers "
+                                                           "cannot be allocated"}
+        ? 0
+        : 1;
+}
+
+// In a process of its own: the sanitizers reserve far more address space.
+TEST(TheoraVideoManagerTest, ClipWhosePicturesCannotBeAllocatedIsRefused)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string bytes = readBytes(VOREL_BAD_INPUTS "/intro-16384x16384.ogv");
+    EXPECT_EXIT(std::exit(openWithTooLittleMemory(bytes)), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(TheoraVideoManagerTest, StopsItsWorkersWithClipsLeft)
 {

@@ -257,12 +257,14 @@ TEST_F(VideoPlayer, AVideoWithSoundFeedsARawSoundThatClosesWithTheVideo)
     engineCore.timer = nullptr;
 }
 
-// A missing entry (the file system logs it) and an entry that is no video:
-// the video is done at once, keeps time 0 and is never drawn.
+// A missing entry (the file system logs it), an entry that is no video and
+// one whose picture is larger than a texture can be: the video is done at
+// once, keeps time 0 and is never drawn.
 TEST_F(VideoPlayer, VideosThatCannotPlayAreDoneAtOnceAndNotDrawn)
 {
-    startScene({{"videos/noise", std::string(5000, 'x'), 255}});
-    for (const char* name : {"videos/missing", "videos/noise"}) {
+    startScene({{"videos/noise", std::string(5000, 'x'), 255},
+                {"videos/huge", readBytes(VOREL_BAD_INPUTS "/intro-16384x16384.ogv"), 255}});
+    for (const char* name : {"videos/missing", "videos/noise", "videos/huge"}) {
         DesktopDX9TheoraPlayer* video = addVideo(name, true);
         frame(0.1f);
         EXPECT_TRUE(video->isDone()) << name;
@@ -272,6 +274,7 @@ TEST_F(VideoPlayer, VideosThatCannotPlayAreDoneAtOnceAndNotDrawn)
     }
     frame(0.1f);
     EXPECT_EQ(log.count("Video videos/noise cannot be played."), 1);
+    EXPECT_EQ(log.count("Video videos/huge cannot be played."), 1);
     EXPECT_EQ(log.count("Video videos/missing cannot be played."), 0);
 }
 

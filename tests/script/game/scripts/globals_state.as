@@ -21,8 +21,11 @@ void main()
     save("globals");
     clearState();
     print("cleared " + getInt("i") + " " + isStringSet("s") + " " + list(getInventory()));
+    setInt("set before the load", 1);
+    addToInventory("coin");
     load("globals");
-    print("loaded " + getInt("i") + " " + getString("s") + " " + list(getInventory()));
+    print("loaded " + getInt("i") + " " + getString("s") + " " + list(getInventory()) + " "
+          + isIntSet("set before the load"));
     print("peek " + (peekSave("globals").length() > 0) + " [" + peekSave("none") + "]");
 
     loadTexts("texts/globals", "de");

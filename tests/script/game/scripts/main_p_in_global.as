@@ -9,6 +9,7 @@ int start()
 void sequence()
 {
     yield();
+    print("sequence " + started);
 }
 
 void main()

@@ -2,7 +2,8 @@
 // both name rooms by their index.
 array<string> rooms = {"", "scripts/room_a", "scripts/room_b", "scripts/room_without_onload",
                        "scripts/missing", "scripts/room_unload_throws", "Main",
-                       "scripts/room_yields_in_global", "scripts/room_load_throws"};
+                       "scripts/room_yields_in_global", "scripts/room_load_throws",
+                       "scripts/room_p_in_global", "scripts/room_p_in_global_fails"};
 array<string> pending;
 
 void main()

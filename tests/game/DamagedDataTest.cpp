@@ -1,0 +1,100 @@
+// The game executable over archives with one damaged entry, each a file or a
+// claimed size that once made the game abort or grow without bound. The
+// "damaged" scenario shows a picture, plays the theme and the intro video,
+// then a sound; every case must end in the engine's failure path with the
+// game running on to its end, within 3.5 GB of address space.
+
+#include "tests/data/ArchivePatch.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/game/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DamagedEntry {
+    const char* name;
+    const char* entry;
+    // The entry's bytes are this file's below tests/; empty: they stay.
+    const char* file;
+    // The index record claims this size; 0: the size of the bytes.
+    std::uint32_t claimedSize;
+    // Lines the log must hold.
+    std::vector<std::string> logged;
+    // The game plays to its end; else its start fails (exit status 1).
+    bool runsToTheEnd;
+};
+
+void PrintTo(const DamagedEntry& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The scenario's archive with the case's entry damaged.
+std::string damagedArchive(const DamagedEntry& c)
+{
+    std::vector<vorel::ArchiveEntry> entries =
+        vorel::test::readArchive(vorel::test::readBytes(std::string(GAME_ARCHIVES) + "/damaged.vor"));
+    vorel::ArchiveWriter writer;
+    for (vorel::ArchiveEntry& entry : entries) {
+        if (entry.name == c.entry && *c.file)
+            entry.data = vorel::test::readBytes(std::string(TESTS_FOLDER) + "/" + c.file);
+        writer.add(std::move(entry));
+    }
+    std::string archive = writer.build();
+    if (c.claimedSize)
+        vorel::test::claimSize(archive, c.entry, c.claimedSize);
+    return archive;
+}
+
+class DamagedData : public testing::TestWithParam<DamagedEntry> {};
+
+TEST_P(DamagedData, EndsInTheFailurePathAndTheGameGoesOn)
+{
+    const DamagedEntry& c = GetParam();
+    GameProcess game("");
+    vorel::test::writeBytes((game.folder.path / "game" / "data.vor").string(), damagedArchive(c));
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer reserves terabytes of address space: bound the memory in
+    // use instead.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    game.setEnvironment("ASAN_OPTIONS", std::string(options ? options : "") + ":hard_rss_limit_mb=3584");
+#else
+    game.setAddressSpaceLimit(3584ull << 20);
+#endif
+    game.start();
+    ASSERT_EQ(game.wait(120), c.runsToTheEnd ? 0 : 1) << game.log();
+
+    const std::string log = game.log();
+    for (const std::string& line : c.logged)
+        EXPECT_NE(log.find(line + "\n"), std::string::npos) << line << " missing from\n" << log;
+    EXPECT_EQ(log.find("sound finished\n") != std::string::npos, c.runsToTheEnd) << log;
+}
+
+const char* const dropped = " lies past the end of the archive.";
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInputs, DamagedData,
+    testing::Values(
+        DamagedEntry{"Undamaged", "", "", 0, {"main ran", "intro done"}, true},
+        DamagedEntry{"VideoWithOneBitFlipped", "videos/intro", "game/bad-inputs/intro-one-bit-flipped.ogv", 0, {"intro done"}, true},
+        DamagedEntry{"VideoThatLosesSync", "videos/intro", "game/bad-inputs/theora-lost-sync-minimal.ogv", 0, {"intro done"}, true},
+        DamagedEntry{"VideoOfAHugePicture", "videos/intro", "game/bad-inputs/intro-16384x16384.ogv", 0,
+                     {"Video videos/intro cannot be played.", "intro done"}, true},
+        DamagedEntry{"MusicWithOneByteDamaged", "music/theme", "sound/data/theme-one-byte-damaged.ogg", 0,
+                     {"intro done"}, true},
+        DamagedEntry{"PictureClaimingFourGigabytes", "rooms/garden/background", "", 0xFFFFFF00,
+                     {std::string("Archive entry rooms/garden/background") + dropped,
+                      "Could not open rooms/garden/background"},
+                     true},
+        DamagedEntry{"ByteCodeClaimingFourGigabytes", "scripts/main", "", 0xFFFFFF00,
+                     {std::string("Archive entry scripts/main") + dropped,
+                      "Script scripts/main does not exist in virtual filesystem.\n"},
+                     false}),
+    [](const testing::TestParamInfo<DamagedEntry>& info) { return info.param.name; });
+
+} // namespace

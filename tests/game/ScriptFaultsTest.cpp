@@ -1,0 +1,98 @@
+// Script faults in the real game: scenario scripts over the sample game's
+// assets, packed when the test runs, end in reported script exceptions and
+// the game runs on until the scenario exits.
+
+#include "tests/data/DataTestSupport.h"
+#include "tests/game/GameProcess.h"
+#include "tools/ArchiveBuilder.h"
+#include "tools/ScriptPacker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Recursion without end in main(), a chain of nested nodes deeper than any
+// thread's stack that is drawn and then released, and a room whose
+// animation is malformed.
+const char* const mainScript = R"(
+int frames = 0;
+
+void main()
+{
+    Node@ top = Node("link");
+    top.addStaticSprite(StaticSprite("leaf", "rooms/garden/key"));
+    for (int i = 0; i < 120000; i++) {
+        Node@ link = Node("link");
+        link.addNode(top);
+        @top = link;
+    }
+    addNode(top);
+    print("chain built");
+    recurse();
+}
+
+void recurse()
+{
+    recurse();
+}
+
+void update(float tpf)
+{
+    frames++;
+    if (frames == 3) {
+        clearScene();
+        print("chain released");
+        loadRoom("rooms/broken");
+    }
+    if (frames == 5) {
+        print("still running");
+        exit();
+    }
+}
+)";
+
+const char* const brokenRoom = R"({"staticSprites": [{"name": "a", "texture": "rooms/garden/key", "x": 0, "y": 0,
+    "z": 0, "width": 1, "height": 1}], "animatedSprites": [{"name": "b", "animation": "anims/broken", "x": 0,
+    "y": 0, "z": 0, "width": 1, "height": 1}], "areas": [], "tintPoints": []})";
+
+// The sample's assets with the scenario's scripts in place of its own.
+fs::path packScenario(const fs::path& folder)
+{
+    const fs::path source = folder / "src";
+    fs::copy(SAMPLE_STAGE, source, fs::copy_options::recursive);
+    fs::remove_all(source / "scripts");
+    fs::create_directories(source / "scripts");
+    vorel::test::writeBytes(source / "scripts/main.as", mainScript);
+    vorel::test::writeBytes(source / "rooms/broken.rom", brokenRoom);
+    vorel::test::writeBytes(source / "anims/broken.anm", R"({"loop": true, "frames": [{"name": "a"}]})");
+    vorel::ArchiveBuilder builder;
+    std::ostringstream warnings;
+    auto scripts = std::make_shared<vorel::ScriptPacker>(source, warnings);
+    builder.setPacker(".as", [scripts](const fs::path& file) { return scripts->pack(file); });
+    const fs::path archive = folder / "data.vor";
+    builder.pack(source).write(archive);
+    return archive;
+}
+
+TEST(ScriptFaults, RecursionDeepNodesAndABrokenRoomLeaveTheGameRunning)
+{
+    const vorel::test::TemporaryFolder folder;
+    GameProcess game(packScenario(folder.path).string());
+    game.setEnvironment("ALSOFT_DRIVERS", "null");
+    game.start();
+    ASSERT_EQ(game.wait(), 0) << game.log();
+    const std::string log = game.log();
+    std::size_t at = 0;
+    for (const char* text : {"chain built\n", "The following exception occurred:\nStack overflow\n",
+                             "chain released\n", "The following exception occurred:\n", "still running\n"}) {
+        at = log.find(text, at);
+        ASSERT_NE(at, std::string::npos) << text << " missing, in order, from\n" << log.substr(0, 4000);
+    }
+}
+
+} // namespace
