@@ -365,6 +365,9 @@ TEST(Viewport, LetterboxesSixteenByNine)
         {1280, 1024, {0, 152, 1280, 720}},
         {2560, 1080, {320, 0, 1920, 1080}},
         {1366, 768, {0, 0, 1365, 768}},
+        // Centring rounds half a pixel up.
+        {1280, 721, {0, 1, 1280, 720}},
+        {1921, 1080, {1, 0, 1920, 1080}},
     };
     for (const ViewportCase& c : cases)
         EXPECT_EQ(computeViewport(c.width, c.height), c.expected) << c.width << "x" << c.height;
