@@ -135,7 +135,9 @@ TEST_F(GameWindow, TheSampleGameRunsUntilItsWindowIsClosed)
     EXPECT_EQ(game->wait(), 0) << game->log();
     const std::string log = game->log();
     EXPECT_EQ(log.rfind("Data directory: ", 0), 0u) << log;
-    EXPECT_NE(log.find("Created D3D device 1920x1080 "), std::string::npos) << log;
+    // Without a window manager the full screen is not granted: the picture
+    // takes the window's size.
+    EXPECT_NE(log.find("Created D3D device 1280x720 "), std::string::npos) << log;
     EXPECT_EQ(readState(game->saveFolder() / "settings.cfg").getString("language"), "en");
 }
 

@@ -281,6 +281,9 @@ TEST_F(Frame, BarsCoverWhatLiesOutsideTheLetterboxInFullScreen)
     scene->textBlocks.push_back(text.get());
     r->settingsWidth = 1024;
     r->settingsHeight = 768;
+    // A window of the display's size: the full screen is granted. Placed in a
+    // corner, it leaves the pointer to the other tests on the shared display.
+    MoveWindow(r->window, 1900, 1060, 1920, 1080, FALSE);
     r->setFullscreen(true);
     EXPECT_TRUE(r->isFullscreen());
     // Windows of other tests on the shared display may take the activation,
