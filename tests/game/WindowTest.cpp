@@ -151,4 +151,42 @@ TEST_F(GameWindowSize, AFullScreenThatIsNotGrantedShowsTheWholeFrameAndClicksHit
     EXPECT_EQ(game->wait(), 0) << game->log();
 }
 
+struct Step {
+    int rawX, rawY; // client pixels
+    const char* move; // what the script logs
+};
+
+// Each move lands in a frame of its own, and a click follows it; the second
+// move goes to the client position that the first one maps to.
+TEST_F(GameWindowSize, AWindowedClientOf1024x768MapsMovesAndClicksThroughTheLetterbox)
+{
+    ASSERT_NO_FATAL_FAILURE(show(archive("input"), true));
+    ASSERT_NO_FATAL_FAILURE(resizeTo1024x768());
+    EXPECT_EQ(waitForTheWholeFrame({0, 96, 1024, 576}), "");
+
+    const Step steps[] = {
+        {100, 100, "125 5"},
+        {125, 5, "156 -114"},
+        {0, 96, "0 0"},
+        {1023, 671, "1279 719"},
+        {355, 586, "444 613"}, // on the key
+    };
+    for (const Step& step : steps) {
+        display->movePointer(window, step.rawX, step.rawY);
+        ASSERT_TRUE(logged(std::string("move ") + step.move)) << step.move << "\n" << game->log();
+        display->button(1, true);
+        ASSERT_TRUE(logged(std::string("down ") + step.move + " 0")) << game->log();
+        display->button(1, false);
+        ASSERT_TRUE(logged(std::string("up ") + step.move + " 0")) << game->log();
+    }
+    EXPECT_EQ(game->log().find("hit key\n"), game->log().rfind("hit key\n"));
+    EXPECT_NE(game->log().find("down 444 613 0\nhit key\n"), std::string::npos) << game->log();
+
+    display->pressKey(window, XK_a);
+    EXPECT_TRUE(logged("keyDown 65\nkeyUp 65")) << game->log();
+    display->pressKey(window, XK_Escape);
+    EXPECT_EQ(game->wait(), 0) << game->log();
+    EXPECT_NE(game->log().find("keyUp 257\n"), std::string::npos) << game->log();
+}
+
 } // namespace
