@@ -9,6 +9,7 @@ SDL_Rect clientArea(SDL_Window* window) {
     SDL_GetWindowPosition(window, &area.x, &area.y);
     SDL_GL_GetDrawableSize(window, &area.w, &area.h);
 #if defined(SDL_VIDEO_DRIVER_X11)
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return area;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return area;

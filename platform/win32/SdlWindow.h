@@ -30,9 +30,9 @@ std::shared_ptr<HWND__> findWindow(HWND window);
 HWND findWindowBySdlId(Uint32 id);
 
 // The client area as the display has it: its screen position and its size in
-// pixels. On X11 this asks the X server, because SDL reports the size and
-// place it asked for, which a display without a window manager does not grant
-// to a full-screen window; other drivers answer with SDL's figures.
+// pixels. For a full-screen window on X11 this asks the X server, because SDL
+// reports the size and place it asked for, which a display without a window
+// manager does not grant; otherwise SDL's figures are right.
 SDL_Rect clientArea(SDL_Window* window);
 
 // The live window whose client area holds the screen point, or null.
