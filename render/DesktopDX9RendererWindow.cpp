@@ -338,12 +338,11 @@ int DesktopDX9Renderer::translateKey(WPARAM virtualKey, LPARAM flags)
 void DesktopDX9Renderer::pumpInput()
 {
     MouseState& mouse = windowState.mouse;
+    // Full screen re-centres the cursor after every move; windowed, the last
+    // client position stays the reference.
     if (fullscreen) {
         mouse.lastRawX = windowState.backBufferWidth / 2;
         mouse.lastRawY = windowState.backBufferHeight / 2;
-    } else {
-        mouse.lastRawX = mouse.intX;
-        mouse.lastRawY = mouse.intY;
     }
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {

@@ -23,7 +23,8 @@ struct MouseState {
     float y = 0.0f;
     int intX = 0;
     int intY = 0;
-    // The last client position seen, or the reference set once per frame.
+    // The last client position seen; in full screen the centre that the
+    // cursor is put back to once per frame.
     int lastRawX = 0;
     int lastRawY = 0;
     // A move arrived since the last dispatch.

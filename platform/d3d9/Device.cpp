@@ -136,17 +136,19 @@ HRESULT Device::applyPresentation(D3DPRESENT_PARAMETERS* parameters) {
     } else {
         SDL_EnableScreenSaver();
     }
+    // A full screen that the desktop does not grant (no window manager) leaves
+    // the window as it was: the back buffer then takes its client size, as a
+    // windowed one does, so the whole picture shows in it.
+    const SDL_Rect client = win32::clientArea(window);
+    SDL_DisplayMode desktop{};
+    const bool granted = fullScreen && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &desktop) == 0 &&
+                         client.w == desktop.w && client.h == desktop.h;
+    if (fullScreen && !granted) {
+        parameters->BackBufferWidth = parameters->BackBufferHeight = 0;
+    }
     if (parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0) {
-        int width = 0, height = 0;
-        if (fullScreen) {
-            SDL_DisplayMode mode;
-            if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0) {
-                width = mode.w;
-                height = mode.h;
-            }
-        } else {
-            SDL_GL_GetDrawableSize(window, &width, &height);
-        }
+        const int width = granted ? desktop.w : client.w;
+        const int height = granted ? desktop.h : client.h;
         parameters->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
         parameters->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
     }
@@ -188,8 +190,8 @@ HRESULT WINAPI Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (!onDeviceThread()) return D3DERR_INVALIDCALL;
     if (FAILED(TestCooperativeLevel())) return D3DERR_DEVICELOST;
     deleteQueued();
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_->sdl, &width, &height);
+    const SDL_Rect client = win32::clientArea(window_->sdl);
+    const GLint width = client.w, height = client.h;
     const auto sourceWidth = static_cast<GLint>(parameters_.BackBufferWidth);
     const auto sourceHeight = static_cast<GLint>(parameters_.BackBufferHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -19,10 +19,9 @@ HWND existing(HWND window) {
 BOOL moveByWindowPosition(HWND handle, POINT* point, int sign) {
     std::shared_ptr<HWND__> window = findWindow(handle);
     if (!window || !point) return FALSE;
-    int left = 0, top = 0;
-    SDL_GetWindowPosition(window->sdl, &left, &top);
-    point->x += sign * left;
-    point->y += sign * top;
+    const SDL_Rect area = clientArea(window->sdl);
+    point->x += sign * area.x;
+    point->y += sign * area.y;
     return TRUE;
 }
 
@@ -72,11 +71,10 @@ BOOL WINAPI GetCursorPos(POINT* point) {
     if (HWND capturing = capturingWindow(); !window && capturing) window = capturing->sdl;
     int x = 0, y = 0;
     if (window) {
-        int left = 0, top = 0;
-        SDL_GetWindowPosition(window, &left, &top);
+        const SDL_Rect area = clientArea(window);
         SDL_GetMouseState(&x, &y);
-        x += left;
-        y += top;
+        x += area.x;
+        y += area.y;
     } else {
         SDL_GetGlobalMouseState(&x, &y);
     }
@@ -91,9 +89,8 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     HWND handle = windowAtScreenPoint(x, y);
     std::shared_ptr<HWND__> window = findWindow(handle ? handle : activeWindow());
     if (!window) return FALSE;
-    int left = 0, top = 0;
-    SDL_GetWindowPosition(window->sdl, &left, &top);
-    SDL_WarpMouseInWindow(window->sdl, x - left, y - top);
+    const SDL_Rect area = clientArea(window->sdl);
+    SDL_WarpMouseInWindow(window->sdl, x - area.x, y - area.y);
     return TRUE;
 }
 

@@ -29,6 +29,12 @@ std::shared_ptr<HWND__> findWindow(HWND window);
 // The live window with this SDL window id, or null.
 HWND findWindowBySdlId(Uint32 id);
 
+// The client area as the display has it: its screen position and its size in
+// pixels. For a full-screen window on X11 this asks the X server, because SDL
+// reports the size and place it asked for, which a display without a window
+// manager does not grant; otherwise SDL's figures are right.
+SDL_Rect clientArea(SDL_Window* window);
+
 // The live window whose client area holds the screen point, or null.
 HWND windowAtScreenPoint(int x, int y);
 

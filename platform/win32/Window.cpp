@@ -80,10 +80,8 @@ HWND windowAtScreenPoint(int x, int y) {
     WindowTable& t = table();
     std::lock_guard lock(t.mutex);
     for (auto& [handle, window] : t.windows) {
-        int left = 0, top = 0, width = 0, height = 0;
-        SDL_GetWindowPosition(window->sdl, &left, &top);
-        SDL_GetWindowSize(window->sdl, &width, &height);
-        if (x >= left && y >= top && x < left + width && y < top + height) return handle;
+        const SDL_Rect area = clientArea(window->sdl);
+        if (x >= area.x && y >= area.y && x < area.x + area.w && y < area.y + area.h) return handle;
     }
     return nullptr;
 }

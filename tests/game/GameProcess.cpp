@@ -1,16 +1,12 @@
 #include "tests/game/GameProcess.h"
 
+#include "tests/game/Spawn.h"
+
 #include <chrono>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -58,33 +54,13 @@ void GameProcess::captureErrors()
 
 void GameProcess::start()
 {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (!environment.count(name) && !removed.count(name))
-            entries.push_back(text);
-    }
-    for (const auto& [name, value] : environment)
-        entries.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& entry : entries)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = (folder.path / "game" / "vorel").string();
-    char* argv[] = {program.data(), nullptr};
-    const std::string errorFile = (folder.path / "stderr.txt").string();
-    const rlimit limit{addressSpaceLimit, addressSpaceLimit};
-    pid = fork();
-    if (pid == 0) {
-        // Only async-signal-safe calls between fork and execve.
-        const int errors = capturingErrors ? open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : 2;
-        if (errors >= 0 && dup2(errors, 2) >= 0 && (addressSpaceLimit == 0 || setrlimit(RLIMIT_AS, &limit) == 0))
-            execve(program.c_str(), argv, envp.data());
-        _exit(127);
-    }
-    if (pid < 0)
-        throw std::runtime_error("could not start " + program);
+    ChildOptions options;
+    options.environment = environment;
+    options.removed = removed;
+    if (capturingErrors)
+        options.errorFile = (folder.path / "stderr.txt").string();
+    options.addressSpaceLimit = addressSpaceLimit;
+    pid = spawnTiedToTest({(folder.path / "game" / "vorel").string()}, options);
 }
 
 bool GameProcess::ended(int& status)

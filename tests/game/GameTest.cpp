@@ -2,41 +2,26 @@
 // game's assets drive it on a private X server, with OpenAL Soft's null or
 // wave-file backend and a private data folder.
 
-#include "data/State.h"
-#include "data/StateFile.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/game/GameProcess.h"
+#include "tests/game/GameSupport.h"
 #include "tests/game/XDisplay.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string title = "Morvanquilette: Chapter One";
-
-std::string archive(const std::string& scenario)
-{
-    return std::string(GAME_ARCHIVES) + "/" + scenario + ".vor";
-}
-
-vorel::State readState(const fs::path& path)
-{
-    return vorel::decodeStateFile(vorel::test::readBytes(path.string()));
-}
+using namespace game_test;
 
 // The largest magnitude among the 16-bit samples of a wave file's data.
 int loudestSample(const std::string& wave)
@@ -61,18 +46,6 @@ std::string logValue(const std::string& log, const std::string& prefix)
         return {};
     const std::size_t end = log.find('\n', start);
     return log.substr(start + prefix.size(), end - start - prefix.size());
-}
-
-// Whether condition holds within the bound, tried every 50 ms.
-bool eventually(const std::function<bool()>& condition, int seconds = 240)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 // Whether the window shows a picture rather than one flat colour.
@@ -162,7 +135,9 @@ TEST_F(GameWindow, TheSampleGameRunsUntilItsWindowIsClosed)
     EXPECT_EQ(game->wait(), 0) << game->log();
     const std::string log = game->log();
     EXPECT_EQ(log.rfind("Data directory: ", 0), 0u) << log;
-    EXPECT_NE(log.find("Created D3D device 1920x1080 "), std::string::npos) << log;
+    // Without a window manager the full screen is not granted: the picture
+    // takes the window's size.
+    EXPECT_NE(log.find("Created D3D device 1280x720 "), std::string::npos) << log;
     EXPECT_EQ(readState(game->saveFolder() / "settings.cfg").getString("language"), "en");
 }
 

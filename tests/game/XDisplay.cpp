@@ -3,13 +3,26 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <stdexcept>
+
+namespace {
+
+// Xlib's own handler ends the process on any error, such as a BadWindow for a
+// window the game destroyed during a search; the calls report failure instead.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
 
 XDisplay::XDisplay(const std::string& name) : display(XOpenDisplay(name.c_str()))
 {
     if (!display)
         throw std::runtime_error("no X display");
+    XSetErrorHandler(ignoreError);
 }
 
 XDisplay::~XDisplay()
@@ -20,6 +33,37 @@ XDisplay::~XDisplay()
 unsigned long XDisplay::findWindow(const std::string& title, long pid)
 {
     return search(DefaultRootWindow(display), title, pid);
+}
+
+XDisplay::Area XDisplay::area(unsigned long window)
+{
+    Window root, child;
+    int x, y;
+    unsigned int width, height, border, depth;
+    Area result;
+    if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)
+        && XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+        result = {x, y, static_cast<int>(width), static_cast<int>(height)};
+    return result;
+}
+
+void XDisplay::resize(unsigned long window, int width, int height)
+{
+    XResizeWindow(display, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    XSync(display, False);
+}
+
+void XDisplay::movePointer(unsigned long window, int x, int y)
+{
+    const Area where = area(window);
+    XTestFakeMotionEvent(display, DefaultScreen(display), where.x + x, where.y + y, CurrentTime);
+    XSync(display, False);
+}
+
+void XDisplay::button(unsigned int number, bool press)
+{
+    XTestFakeButtonEvent(display, number, press ? True : False, CurrentTime);
+    XSync(display, False);
 }
 
 long XDisplay::windowPid(unsigned long window)
@@ -63,8 +107,9 @@ unsigned long XDisplay::search(unsigned long window, const std::string& title, l
 XDisplay::Picture XDisplay::capture(unsigned long window)
 {
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
     Picture picture;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return picture;
     XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!image)
         return picture;

@@ -1,13 +1,12 @@
 #include "tests/game/XServer.h"
 
+#include "tests/game/Spawn.h"
+
 #include <csignal>
 #include <cstdio>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 XServer::XServer()
 {
@@ -15,15 +14,15 @@ XServer::XServer()
     if (pipe(fds) != 0)
         throw std::runtime_error("no pipe for Xvfb");
     // Xvfb writes the display number it took to the descriptor, once ready.
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                          nullptr};
-    const int spawned = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
-    close(fds[1]);
-    if (spawned != 0) {
+    try {
+        pid = spawnTiedToTest(
+            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    } catch (...) {
         close(fds[0]);
-        throw std::runtime_error("could not start Xvfb");
+        close(fds[1]);
+        throw;
     }
+    close(fds[1]);
     char number[32] = {};
     ssize_t got = 0;
     for (ssize_t n; got < static_cast<ssize_t>(sizeof number) - 1 && (n = read(fds[0], number + got, 1)) > 0;) {

@@ -129,17 +129,23 @@ TEST_F(D3D9Draw, QuadsCoverExactlyTheirPixels) {
 
 TEST_F(D3D9Draw, ResetGivesTheBackBufferSizesAskedFor) {
     struct Case {
+        // Takes effect while windowed; 1920x1080 is the display's size. The
+        // window stands in a corner, out of the other tests' way.
+        int windowWidth, windowHeight;
         BOOL windowed;
         UINT width, height;
         UINT expectedWidth, expectedHeight;
     };
-    MoveWindow(window, 0, 0, 1280, 720, FALSE);
     const Case cases[] = {
-        {FALSE, 1024, 768, 1024, 768},
-        {TRUE, 1280, 720, 1280, 720},  // leaving full screen with an explicit size
-        {FALSE, 640, 360, 640, 360},
+        {1920, 1080, FALSE, 1024, 768, 1024, 768},
+        {1920, 1080, TRUE, 1280, 720, 1280, 720},  // leaving full screen with an explicit size
+        {1920, 1080, FALSE, 640, 360, 640, 360},
+        {1920, 1080, TRUE, 0, 0, 1920, 1080},  // the client area
+        // A full screen that is not granted (no window manager): the window's size.
+        {1280, 720, FALSE, 1024, 768, 1280, 720},
     };
     for (const Case& c : cases) {
+        MoveWindow(window, 1900, 1060, c.windowWidth, c.windowHeight, FALSE);
         D3DPRESENT_PARAMETERS parameters{};
         parameters.BackBufferWidth = c.width;
         parameters.BackBufferHeight = c.height;

@@ -281,6 +281,9 @@ TEST_F(Frame, BarsCoverWhatLiesOutsideTheLetterboxInFullScreen)
     scene->textBlocks.push_back(text.get());
     r->settingsWidth = 1024;
     r->settingsHeight = 768;
+    // A window of the display's size: the full screen is granted. Placed in a
+    // corner, it leaves the pointer to the other tests on the shared display.
+    MoveWindow(r->window, 1900, 1060, 1920, 1080, FALSE);
     r->setFullscreen(true);
     EXPECT_TRUE(r->isFullscreen());
     // Windows of other tests on the shared display may take the activation,
@@ -365,6 +368,9 @@ TEST(Viewport, LetterboxesSixteenByNine)
         {1280, 1024, {0, 152, 1280, 720}},
         {2560, 1080, {320, 0, 1920, 1080}},
         {1366, 768, {0, 0, 1365, 768}},
+        // Centring rounds half a pixel up.
+        {1280, 721, {0, 1, 1280, 720}},
+        {1921, 1080, {1, 0, 1920, 1080}},
     };
     for (const ViewportCase& c : cases)
         EXPECT_EQ(computeViewport(c.width, c.height), c.expected) << c.width << "x" << c.height;

@@ -90,16 +90,19 @@ TEST_F(WindowInput, TheWindowIsCentredWithA1280x720ClientArea)
     EXPECT_FALSE(r->isCursorVisible());
 }
 
-TEST_F(WindowInput, FullScreenStartsAtTheDesktopSizeWithTheMouseCapturedInTheMiddle)
+// Without a window manager the window keeps its client area, and the back
+// buffer and the mouse's centre follow it.
+TEST_F(WindowInput, AFullScreenThatIsNotGrantedTakesTheWindowsSizeWithTheMouseCapturedInTheMiddle)
 {
     start(false);
-    EXPECT_EQ(log.count("Created D3D device 1920x1080 Format: 22 Buffer count: 3 Fullscreen with shaders"), 1);
+    EXPECT_EQ(log.count("Created D3D device 1280x720 Format: 22 Buffer count: 3 Fullscreen with shaders"), 1);
+    EXPECT_EQ(windowState.viewport, (Viewport{0, 0, 1280, 720}));
     EXPECT_TRUE(r->captured);
     EXPECT_EQ(vorel::win32::capturingWindow(), r->window);
     EXPECT_EQ(r->getMouseX(), 640);
     EXPECT_EQ(r->getMouseY(), 360);
-    EXPECT_EQ(windowState.mouse.lastRawX, 960);
-    EXPECT_EQ(windowState.mouse.lastRawY, 540);
+    EXPECT_EQ(windowState.mouse.lastRawX, 640);
+    EXPECT_EQ(windowState.mouse.lastRawY, 360);
 }
 
 TEST_F(WindowInput, ManyMovesInAFrameGiveOneMoveWithTheLastPosition)

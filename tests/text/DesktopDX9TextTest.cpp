@@ -111,7 +111,10 @@ TEST_F(DesktopDX9TextTest, TheTextureHoldsTheGlyphsPremultipliedInTheTextColour)
 // Sizes follow the viewport: 96 dpi on 720 rows, 144 on 1080; the width in
 // virtual units divides by the viewport's width.
 TEST_F(DesktopDX9TextTest, AFullHdViewportRasterisesOneAndAHalfTimesLarger) {
-    start(false);
+    start();
+    MoveWindow(dx9->window, 1900, 1060, 1920, 1080, FALSE); // in a corner, out of other tests' way
+    dx9->resetFlag = true;
+    dx9->update(0.0f);
     ASSERT_EQ(dx9->getViewportHeight(), 1080);
     const auto text = makeText("Some words to wrap", 150.0f);
     const float width = text->getWidth();
@@ -130,6 +133,9 @@ TEST_F(DesktopDX9TextTest, AResetToFullScreenRasterisesTheScenesTextsLarger) {
     scene->textBlocks.emplace_back(text.get());
     dx9->update(0.0f);
     const float windowedHeight = text->getContentHeight();
+    // Full screen is granted to a window of the display's size; in a corner,
+    // it is out of other tests' way.
+    MoveWindow(dx9->window, 1900, 1060, 1920, 1080, FALSE);
     dx9->setFullscreen(true);
     dx9->update(0.0f);
     ASSERT_EQ(dx9->getViewportHeight(), 1080);
