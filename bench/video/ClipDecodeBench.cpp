@@ -207,7 +207,7 @@ void layerDecode(benchmark::State& state)
                 video->popFrame();
                 ++taken;
             } else {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         }
         pictures += video->getFrameCount();
