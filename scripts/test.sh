@@ -18,10 +18,26 @@ echo "== build and test"
 scripts/build.sh build -DVOREL_WERROR=ON
 run_tests build
 
+# LeakSanitizer's stop-the-world tracer now and then crashes at a process's
+# exit under load ("Tracer caught signal 11", then "LeakSanitizer has
+# encountered a fatal error"): a fault of the sanitizer runtime, not a leak.
+# When every failed test failed that way, those tests run once more.
+rerun_tracer_crashes() { # DIR
+  local temporary=$1/Testing/Temporary
+  local failed crashed
+  failed=$(wc -l < "$temporary/LastTestsFailed.log")
+  crashed=$(grep -c "LeakSanitizer has encountered a fatal error" "$temporary/LastTest.log" || true)
+  [ "$failed" -gt 0 ] && [ "$failed" -eq "$crashed" ] || return 1
+  echo "== $failed test(s) failed only by LeakSanitizer's tracer crash: once more"
+  run_tests "$1" --rerun-failed
+}
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DVOREL_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address,undefined
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions="$PWD/tests/platform/lsan-suppressions.txt":print_suppressions=0 run_tests build-asan
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS=suppressions="$PWD/tests/platform/lsan-suppressions.txt":print_suppressions=0
+run_tests build-asan || rerun_tracer_crashes build-asan
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 echo "== ThreadSanitizer"
 scripts/build.sh build-tsan -DVOREL_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=thread
