@@ -193,7 +193,6 @@ HRESULT WINAPI Device::Present(const RECT*, const RECT*, HWND, const void*) {
     SDL_GL_GetDrawableSize(window_->sdl, &width, &height);
     const auto sourceWidth = static_cast<GLint>(parameters_.BackBufferWidth);
     const auto sourceHeight = static_cast<GLint>(parameters_.BackBufferHeight);
-    if (!windowCopy_) windowCopy_ = std::make_unique<WindowCopy>();
     windowCopy_->draw(colorBuffer_, sourceWidth, sourceHeight, width, height);
     currentProgram_ = 0;
     applied_.reset();

@@ -111,7 +111,7 @@ private:
     DWORD fvf_ = 0;
     const EffectPass* effectPass_ = nullptr;
     std::unique_ptr<FixedFunction> fixedFunction_ = std::make_unique<FixedFunction>();
-    std::unique_ptr<WindowCopy> windowCopy_;  // made at the first Present
+    std::unique_ptr<WindowCopy> windowCopy_ = std::make_unique<WindowCopy>();
     GLuint currentProgram_ = 0;
     // Blend and cull states as last given to OpenGL, so unchanged ones are skipped.
     struct AppliedStates {
