@@ -1,8 +1,11 @@
 // One frame of 300 textured, blended 256x256 quads on a 1280x720 back buffer,
-// drawn through the Direct3D 9 layer and drawn with OpenGL directly.
+// drawn through the Direct3D 9 layer and drawn with OpenGL directly: straight
+// into the window, and into a back buffer of its own that is copied onto the
+// window at the end of the frame, the presentation work the layer does.
 // Runs on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise.
 
 #include "platform/d3d9/D3DX9.h"
+#include "platform/d3d9/WindowCopy.h"
 #include "platform/win32/SdlWindow.h"
 #include "platform/win32/User.h"
 
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -140,7 +144,7 @@ GLuint compile(GLenum stage, const char* source) {
     return shader;
 }
 
-void OpenGLDirectly(benchmark::State& state) {
+void OpenGLDirectly(benchmark::State& state, bool copiedOntoWindow) {
     HWND window = createWindow();
     SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
     if (!context) {
@@ -200,9 +204,28 @@ void OpenGLDirectly(benchmark::State& state) {
     glEnableVertexAttribArray(2);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, screenWidth, screenHeight);
+    GLuint backBuffer = 0, framebuffer = 0;
+    std::optional<vorel::d3d9::WindowCopy> windowCopy;
+    if (copiedOntoWindow) {
+        glGenTextures(1, &backBuffer);
+        glBindTexture(GL_TEXTURE_2D, backBuffer);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screenWidth, screenHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer, 0);
+        windowCopy.emplace();
+    }
     std::deque<GLsync> framesInFlight;
     for (auto _ : state) {
+        if (windowCopy) {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glUseProgram(program);
+            glBindSampler(0, 0);
+            glEnable(GL_BLEND);
+            for (GLuint attribute : {0u, 1u, 2u}) glEnableVertexAttribArray(attribute);
+        }
+        glViewport(0, 0, screenWidth, screenHeight);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         for (int i = 0; i < quadCount; ++i) {
@@ -213,6 +236,7 @@ void OpenGLDirectly(benchmark::State& state) {
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(20));
             glDrawArrays(GL_TRIANGLES, 0, 6);
         }
+        if (windowCopy) windowCopy->draw(backBuffer, screenWidth, screenHeight, screenWidth, screenHeight);
         SDL_GL_SwapWindow(window->sdl);
         framesInFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
         while (framesInFlight.size() > 2) {
@@ -222,6 +246,9 @@ void OpenGLDirectly(benchmark::State& state) {
         }
     }
     for (GLsync fence : framesInFlight) glDeleteSync(fence);
+    windowCopy.reset();
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &backBuffer);
     glDeleteBuffers(quadCount, buffers.data());
     glDeleteVertexArrays(1, &vertexArray);
     glDeleteTextures(textureCount, textures.data());
@@ -233,6 +260,7 @@ void OpenGLDirectly(benchmark::State& state) {
 }
 
 BENCHMARK(ThroughLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OpenGLDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(OpenGLDirectly, intoWindow, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(OpenGLDirectly, copiedOntoWindow, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -114,6 +114,7 @@ Device::~Device() {
     if (onDeviceThread()) {
         SDL_GL_MakeCurrent(window_->sdl, context_);
         fixedFunction_.reset();
+        windowCopy_.reset();
         deleteQueued();
         for (GLsync fence : framesInFlight_) glDeleteSync(fence);
         glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
@@ -194,9 +195,10 @@ HRESULT WINAPI Device::Present(const RECT*, const RECT*, HWND, const void*) {
     const GLint width = client.w, height = client.h;
     const auto sourceWidth = static_cast<GLint>(parameters_.BackBufferWidth);
     const auto sourceHeight = static_cast<GLint>(parameters_.BackBufferHeight);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      width == sourceWidth && height == sourceHeight ? GL_NEAREST : GL_LINEAR);
+    windowCopy_->draw(colorBuffer_, sourceWidth, sourceHeight, width, height);
+    currentProgram_ = 0;
+    applied_.reset();
+    glViewport(0, 0, sourceWidth, sourceHeight);
     SDL_GL_SwapWindow(window_->sdl);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     framesInFlight_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));

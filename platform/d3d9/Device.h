@@ -6,6 +6,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/FixedFunction.h"
 #include "platform/d3d9/RefCounted.h"
+#include "platform/d3d9/WindowCopy.h"
 #include "platform/win32/SdlWindow.h"
 
 #include <epoxy/gl.h>
@@ -110,6 +111,7 @@ private:
     DWORD fvf_ = 0;
     const EffectPass* effectPass_ = nullptr;
     std::unique_ptr<FixedFunction> fixedFunction_ = std::make_unique<FixedFunction>();
+    std::unique_ptr<WindowCopy> windowCopy_ = std::make_unique<WindowCopy>();
     GLuint currentProgram_ = 0;
     // Blend and cull states as last given to OpenGL, so unchanged ones are skipped.
     struct AppliedStates {

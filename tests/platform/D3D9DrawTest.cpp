@@ -1,6 +1,8 @@
 #include "GraphicsFixture.h"
+#include "platform/d3d9/WindowCopy.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 
@@ -123,6 +125,76 @@ TEST_F(D3D9Draw, QuadsCoverExactlyTheirPixels) {
                 const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
                 ASSERT_EQ(rgb(p.at(x, y)), inside ? rgb(white) : rgb(black)) << "pixel " << x << "," << y;
             }
+        }
+    }
+}
+
+TEST_F(D3D9Draw, StatesHoldAcrossPresent) {
+    IDirect3DTexture9* texture = makeTexture(2, 2, D3DFMT_A8R8G8B8, {0x80800000});  // half-transparent red
+    device->SetTexture(0, texture);
+    setStage(D3DTOP_MODULATE, D3DTOP_MODULATE);
+    setBlending(true);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+        drawQuad(-0.5f, -0.5f, width / 2.0f, height, white);
+        const auto p = pixels();
+        expectArea(p, 0, 0, width / 2, height, {128, 0, 127});
+        expectArea(p, width / 2, 0, width, height, {0, 0, 255});
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    texture->Release();
+}
+
+// The window's framebuffer as OpenGL keeps it: bottom row first.
+std::vector<DWORD> windowPixels(GLsizei w, GLsizei h) {
+    std::vector<DWORD> result(static_cast<size_t>(w) * static_cast<size_t>(h));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, result.data());
+    return result;
+}
+
+TEST_F(D3D9Draw, WindowCopyFillsTheWindowWithTheBackBuffer) {
+    // The 64x48 window shows a back buffer of its own size pixel for pixel,
+    // and a smaller one stretched; rows keep their order.
+    constexpr GLsizei windowWidth = 64, windowHeight = 48;
+    constexpr DWORD red = 0xFFFF0000, green = 0xFF00FF00;
+    struct Case {
+        GLsizei width, height;
+    };
+    vorel::d3d9::WindowCopy copy;
+    for (const Case c : {Case{windowWidth, windowHeight}, Case{32, 16}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        // Rows from the bottom: the lower half red on the left and blue on the
+        // right, the upper half green.
+        std::vector<DWORD> source(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
+        for (GLsizei y = 0; y < c.height; ++y) {
+            for (GLsizei x = 0; x < c.width; ++x) {
+                source[static_cast<size_t>(y * c.width + x)] = y >= c.height / 2 ? green : x < c.width / 2 ? red : blue;
+            }
+        }
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.width, c.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, source.data());
+        copy.draw(texture, c.width, c.height, windowWidth, windowHeight);
+        const std::vector<DWORD> shown = windowPixels(windowWidth, windowHeight);
+        glDeleteTextures(1, &texture);
+        auto at = [&](GLsizei x, GLsizei y) { return rgb(shown[static_cast<size_t>(y * windowWidth + x)]); };
+        if (c.width == windowWidth) {
+            for (GLsizei y = 0; y < windowHeight; ++y) {
+                for (GLsizei x = 0; x < windowWidth; ++x) {
+                    ASSERT_EQ(at(x, y), rgb(source[static_cast<size_t>(y * windowWidth + x)])) << x << "," << y;
+                }
+            }
+        } else {
+            EXPECT_EQ(at(8, 8), rgb(red));
+            EXPECT_EQ(at(56, 8), rgb(blue));
+            EXPECT_EQ(at(8, 40), rgb(green));
+            EXPECT_EQ(at(56, 40), rgb(green));
         }
     }
 }
