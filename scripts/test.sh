@@ -21,15 +21,16 @@ run_tests build
 # LeakSanitizer's stop-the-world tracer now and then crashes at a process's
 # exit under load ("Tracer caught signal 11", then "LeakSanitizer has
 # encountered a fatal error"): a fault of the sanitizer runtime, not a leak.
-# When every failed test failed that way, those tests run once more.
+# When every failed test failed that way, those tests run again, up to three
+# times until they pass.
 rerun_tracer_crashes() { # DIR
   local temporary=$1/Testing/Temporary
   local failed crashed
   failed=$(wc -l < "$temporary/LastTestsFailed.log")
   crashed=$(grep -c "LeakSanitizer has encountered a fatal error" "$temporary/LastTest.log" || true)
   [ "$failed" -gt 0 ] && [ "$failed" -eq "$crashed" ] || return 1
-  echo "== $failed test(s) failed only by LeakSanitizer's tracer crash: once more"
-  run_tests "$1" --rerun-failed
+  echo "== $failed test(s) failed only by LeakSanitizer's tracer crash: again"
+  run_tests "$1" --rerun-failed --repeat until-pass:3
 }
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
