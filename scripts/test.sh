@@ -18,19 +18,31 @@ echo "== build and test"
 scripts/build.sh build -DVOREL_WERROR=ON
 run_tests build
 
-# LeakSanitizer's stop-the-world tracer now and then crashes at a process's
-# exit under load ("Tracer caught signal 11", then "LeakSanitizer has
-# encountered a fatal error"): a fault of the sanitizer runtime, not a leak.
-# When every failed test failed that way, those tests run again, up to three
-# times until they pass.
-rerun_tracer_crashes() { # DIR
+# LeakSanitizer's stop-the-world tracer sometimes crashes at a process's exit
+# ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal
+# error"): a fault of the sanitizer runtime, not a leak. Under load it comes
+# and goes; on some machines it hits one test every time. When every failed
+# test failed that way, those tests run again, up to three times until they
+# pass; a test whose tracer still crashes runs once more with ASan and UBSan
+# but without the leak check, and the log names it.
+only_tracer_crashes() { # DIR: every failed test of the last run passed, then crashed the tracer
   local temporary=$1/Testing/Temporary
-  local failed crashed
-  failed=$(wc -l < "$temporary/LastTestsFailed.log")
-  crashed=$(grep -c "LeakSanitizer has encountered a fatal error" "$temporary/LastTest.log" || true)
-  [ "$failed" -gt 0 ] && [ "$failed" -eq "$crashed" ] || return 1
-  echo "== $failed test(s) failed only by LeakSanitizer's tracer crash: again"
-  run_tests "$1" --rerun-failed --repeat until-pass:3
+  [ -s "$temporary/LastTestsFailed.log" ] || return 1
+  awk -F: 'NR == FNR { failed[$2] = 1; next }
+           / Testing: / { test = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", test) }
+           /^\[  PASSED  \]/ { passed = test }
+           /LeakSanitizer has encountered a fatal error/ && passed == test { crashed[test] = 1 }
+           END { for (t in failed) if (!(t in crashed)) exit 1 }' \
+    "$temporary/LastTestsFailed.log" "$temporary/LastTest.log"
+}
+rerun_tracer_crashes() { # DIR
+  only_tracer_crashes "$1" || return 1
+  echo "== test(s) failed only by LeakSanitizer's tracer crash: again"
+  run_tests "$1" --rerun-failed --repeat until-pass:3 && return 0
+  only_tracer_crashes "$1" || return 1
+  echo "== LeakSanitizer's tracer crashed in every run of these tests; once more without the leak check:"
+  cut -d: -f2 "$1/Testing/Temporary/LastTestsFailed.log"
+  ASAN_OPTIONS=detect_leaks=0 run_tests "$1" --rerun-failed
 }
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
