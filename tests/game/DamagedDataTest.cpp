@@ -27,6 +27,9 @@ struct DamagedEntry {
     std::vector<std::string> logged;
     // The game plays to its end; else its start fails (exit status 1).
     bool runsToTheEnd;
+    // This bit of the stored entry is flipped, counted from its first byte;
+    // -1: none.
+    long flippedBit = -1;
 };
 
 void PrintTo(const DamagedEntry& c, std::ostream* out)
@@ -43,6 +46,8 @@ std::string damagedArchive(const DamagedEntry& c)
     for (vorel::ArchiveEntry& entry : entries) {
         if (entry.name == c.entry && *c.file)
             entry.data = vorel::test::readBytes(std::string(TESTS_FOLDER) + "/" + c.file);
+        if (entry.name == c.entry && c.flippedBit >= 0)
+            entry.data.at(std::size_t(c.flippedBit / 8)) ^= char(1 << (c.flippedBit % 8));
         writer.add(std::move(entry));
     }
     std::string archive = writer.build();
@@ -94,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedEntry{"ByteCodeClaimingFourGigabytes", "scripts/main", "", 0xFFFFFF00,
                      {std::string("Archive entry scripts/main") + dropped,
                       "Script scripts/main does not exist in virtual filesystem.\n"},
-                     false}),
+                     false},
+        // The entry's zlib checksum catches the damage before the script
+        // engine's loader sees any of it.
+        DamagedEntry{"ByteCodeWithOneBitFlipped", "scripts/main", "", 0,
+                     {"Unexpected end of file", "Please correct the errors in the script and try again."}, false,
+                     8 * 700 + 3}),
     [](const testing::TestParamInfo<DamagedEntry>& info) { return info.param.name; });
 
 } // namespace
