@@ -52,17 +52,23 @@ void SceneNode::addToRenderList(IRenderer* r)
 // Testing, a child node partly inside is walked testing its children, one
 // wholly inside without tests; without testing, every visible descendant is
 // added. The leaves of a node are handled in one loop; the stack grows only
-// on the way down into a child node.
+// on the way down into a child node. Collecting leaves the tree as it is, so
+// the walk keeps its place in each child list by pointer.
 void SceneNode::collectChildren(IRenderer* r, bool testing)
 {
-    std::vector<Visit> path;
-    SceneNode* node = this;
-    std::size_t next = 0;
+    struct Place {
+        const RCRef<SceneElement>* next;
+        const RCRef<SceneElement>* end;
+        bool testing;
+    };
+    std::vector<Place> path;
+    const RCRef<SceneElement>* next = children.data();
+    const RCRef<SceneElement>* end = next + children.size();
     for (;;) {
         SceneNode* down = nullptr;
         CullResult cull = CullResult::Inside;
-        while (next < node->children.size()) {
-            SceneElement* child = node->children[next++].get();
+        while (next != end) {
+            SceneElement* child = (next++)->get();
             if (child->isNode()) {
                 if (!child->isVisible())
                     continue;
@@ -78,13 +84,13 @@ void SceneNode::collectChildren(IRenderer* r, bool testing)
             }
         }
         if (down) {
-            path.push_back({node, next, testing});
-            node = down;
-            next = 0;
+            path.push_back({next, end, testing});
+            next = down->children.data();
+            end = next + down->children.size();
             testing = cull == CullResult::Partial;
         } else if (!path.empty()) {
-            node = path.back().node;
             next = path.back().next;
+            end = path.back().end;
             testing = path.back().testing;
             path.pop_back();
         } else {
