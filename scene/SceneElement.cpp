@@ -9,7 +9,9 @@
 
 namespace vorel {
 
-SceneElement::SceneElement(const std::string& name) : name(name) {}
+SceneElement::SceneElement(const std::string& name) : SceneElement(name, false) {}
+
+SceneElement::SceneElement(const std::string& name, bool sceneNode) : sceneNode(sceneNode), name(name) {}
 
 SceneElement::~SceneElement() = default;
 

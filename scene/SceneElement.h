@@ -27,9 +27,9 @@ public:
     // Recomputes the world placement when dirty, then runs the controllers.
     virtual void update(float dt);
     virtual void updateTransform();
-    // The element as a node, or null: lets the walks over a tree tell nodes
-    // from leaves without a cast.
-    virtual SceneNode* asNode() { return nullptr; }
+    // Whether the element is a SceneNode: lets the walks over a tree tell
+    // nodes from leaves without a cast or a call.
+    bool isNode() const { return sceneNode; }
 
     // Attaching or detaching recomputes the world placement at once.
     void setParent(SceneNode* newParent);
@@ -81,11 +81,14 @@ public:
     void scaleTo(float targetX, float targetY, float time);
 
 protected:
+    SceneElement(const std::string& name, bool sceneNode);
+
     void runControllers(float dt);
     // World scale and position from the parent's (or the local values alone).
     void computeWorldScaleAndPosition();
 
     bool dirty = true;
+    const bool sceneNode;
     std::string name;
     glm::vec2 worldScale{0.0f, 0.0f};
     glm::vec2 worldPosition{0.0f, 0.0f};

@@ -10,8 +10,8 @@ namespace vorel {
 namespace {
 
 // The walks over a subtree keep the way down on a stack of their own, so no
-// depth of nesting can exhaust the thread's stack: one Visit per node on the
-// way down, with the index of its next child.
+// depth of nesting can exhaust the thread's stack: each node the walk went
+// down through waits there with the index of its next child.
 struct Visit {
     SceneNode* node;
     std::size_t next;
@@ -21,7 +21,7 @@ struct Visit {
 
 } // namespace
 
-SceneNode::SceneNode(const std::string& name) : SceneElement(name) {}
+SceneNode::SceneNode(const std::string& name) : SceneElement(name, true) {}
 
 SceneNode::~SceneNode()
 {
@@ -51,50 +51,85 @@ void SceneNode::addToRenderList(IRenderer* r)
 
 // Testing, a child node partly inside is walked testing its children, one
 // wholly inside without tests; without testing, every visible descendant is
-// added.
+// added. The leaves of a node are handled in one loop; the stack grows only
+// on the way down into a child node. Collecting leaves the tree as it is, so
+// the walk keeps its place in each child list by pointer.
 void SceneNode::collectChildren(IRenderer* r, bool testing)
 {
-    std::vector<Visit> path{{this, 0, testing}};
-    while (!path.empty()) {
-        Visit& visit = path.back();
-        if (visit.next >= visit.node->children.size()) {
-            path.pop_back();
-            continue;
-        }
-        const bool testingHere = visit.testing;
-        SceneElement* child = visit.node->children[visit.next++].get();
-        SceneNode* node = child->asNode();
-        if (!node) {
-            if (testingHere)
+    struct Place {
+        const RCRef<SceneElement>* next;
+        const RCRef<SceneElement>* end;
+        bool testing;
+    };
+    std::vector<Place> path;
+    const RCRef<SceneElement>* next = children.data();
+    const RCRef<SceneElement>* end = next + children.size();
+    for (;;) {
+        SceneNode* down = nullptr;
+        CullResult cull = CullResult::Inside;
+        while (next != end) {
+            SceneElement* child = (next++)->get();
+            if (child->isNode()) {
+                if (!child->isVisible())
+                    continue;
+                cull = testing ? r->testVisibility(child) : CullResult::Inside;
+                if (cull != CullResult::Outside) {
+                    down = static_cast<SceneNode*>(child);
+                    break;
+                }
+            } else if (testing) {
                 child->collect(r);
-            else if (child->isVisible())
+            } else if (child->isVisible()) {
                 child->addToRenderList(r);
-        } else if (node->visible) {
-            const CullResult cull = testingHere ? r->testVisibility(node) : CullResult::Inside;
-            if (cull != CullResult::Outside)
-                path.push_back({node, 0, cull == CullResult::Partial});
+            }
+        }
+        if (down) {
+            path.push_back({next, end, testing});
+            next = down->children.data();
+            end = next + down->children.size();
+            testing = cull == CullResult::Partial;
+        } else if (!path.empty()) {
+            next = path.back().next;
+            end = path.back().end;
+            testing = path.back().testing;
+            path.pop_back();
+        } else {
+            return;
         }
     }
 }
 
+// Each node is brought up to date before its children, and its bounds after
+// them, as a recursive walk would.
 void SceneNode::update(float dt)
 {
     SceneElement::update(dt);
-    std::vector<Visit> path{{this, 0}};
-    while (!path.empty()) {
-        Visit& visit = path.back();
-        if (visit.next >= visit.node->children.size()) {
-            visit.node->updateBounds();
-            path.pop_back();
-            continue;
-        }
-        SceneElement* child = visit.node->children[visit.next++].get();
-        if (SceneNode* node = child->asNode()) {
-            node->SceneElement::update(dt);
-            path.push_back({node, 0});
-        } else {
+    std::vector<Visit> path;
+    SceneNode* node = this;
+    std::size_t next = 0;
+    for (;;) {
+        SceneNode* down = nullptr;
+        while (next < node->children.size()) {
+            SceneElement* child = node->children[next++].get();
+            if (child->isNode()) {
+                down = static_cast<SceneNode*>(child);
+                break;
+            }
             child->update(dt);
         }
+        if (down) {
+            down->SceneElement::update(dt);
+            path.push_back({node, next});
+            node = down;
+            next = 0;
+            continue;
+        }
+        node->updateBounds();
+        if (path.empty())
+            return;
+        node = path.back().node;
+        next = path.back().next;
+        path.pop_back();
     }
 }
 
@@ -167,8 +202,8 @@ void SceneNode::clearChildren()
     for (const RCRef<SceneElement>& child : released)
         child->setParent(nullptr);
     for (std::size_t i = 0; i < released.size(); ++i) {
-        SceneNode* node = released[i]->asNode();
-        if (node && node->getRefCount() == 1) {
+        if (released[i]->isNode() && released[i]->getRefCount() == 1) {
+            auto* node = static_cast<SceneNode*>(released[i].get());
             for (const RCRef<SceneElement>& child : node->children) {
                 child->setParent(nullptr);
                 released.push_back(child);

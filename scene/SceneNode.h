@@ -10,7 +10,8 @@
 
 namespace vorel {
 
-class SceneNode : public SceneElement {
+// Final: the walks over a tree do a child node's work themselves.
+class SceneNode final : public SceneElement {
 public:
     explicit SceneNode(const std::string& name);
     ~SceneNode() override;
@@ -19,7 +20,6 @@ public:
     void addToRenderList(IRenderer* r) override;
     void update(float dt) override;
     void updateTransform() override;
-    SceneNode* asNode() override { return this; }
 
     // Moves the element here from any node that held it.
     void addChild(SceneElement* child);

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorel::test {
@@ -152,7 +154,8 @@ TEST(SceneNode, RefusesToContainItself)
                              "Could not add outer to outer: it would contain itself."}));
 }
 
-// Counts the visibility tests the collection asks for.
+// Counts the visibility tests the collection asks for, and keeps the order
+// in which drawables are added.
 class CountingRenderer : public RecordingRenderer {
 public:
     CullResult testVisibility(SceneElement* element) override
@@ -160,7 +163,13 @@ public:
         tested.push_back(element->getName());
         return RecordingRenderer::testVisibility(element);
     }
+    void addDrawable(Drawable* drawable) override
+    {
+        added.push_back(drawable->getName());
+        RecordingRenderer::addDrawable(drawable);
+    }
     std::vector<std::string> tested;
+    std::vector<std::string> added;
 };
 
 class Collection : public BasicSceneFixture<CountingRenderer> {
@@ -229,6 +238,61 @@ TEST_F(Collection, InvisibleNodeHidesItsSubtreeBothWays)
     const RCRef<StaticSprite> far = sprite("far", 1275.0f, 0.0f);
     root().addChild(far.get());
     EXPECT_EQ(collectedNames(), (std::vector<std::string>{"far"}));
+}
+
+// Notes the name of its element each time that element is updated.
+class UpdateRecorder : public IController {
+public:
+    UpdateRecorder(std::vector<std::string>& order, std::string name) : order(order), name(std::move(name)) {}
+    bool update(float) override
+    {
+        order.push_back(name);
+        return false;
+    }
+    ControllerType getType() override { return ControllerType::AlphaNoise; }
+
+private:
+    std::vector<std::string>& order;
+    std::string name;
+};
+
+TEST_F(Collection, WalksVisitChildrenInOrderAroundNestedNodes)
+{
+    const RCRef<SceneNode> outer(new SceneNode("outer")), inner(new SceneNode("inner"));
+    const RCRef<StaticSprite> a = sprite("a", 10.0f, 10.0f), b = sprite("b", 20.0f, 10.0f),
+                              c = sprite("c", 30.0f, 10.0f), d = sprite("d", 1275.0f, 10.0f),
+                              e = sprite("e", 40.0f, 10.0f), far = sprite("far", 1275.0f, 30.0f);
+    root().addChild(a.get());
+    root().addChild(outer.get());
+    outer->addChild(b.get());
+    outer->addChild(inner.get());
+    inner->addChild(c.get());
+    outer->addChild(d.get());
+    root().addChild(e.get());
+    root().addChild(far.get());
+    std::vector<std::string> updated;
+    for (SceneElement* element : std::initializer_list<SceneElement*>{
+             &root(), a.get(), outer.get(), b.get(), inner.get(), c.get(), d.get(), e.get(), far.get()})
+        element->addController(new UpdateRecorder(updated, element->getName()));
+
+    step(0.0f);
+    EXPECT_EQ(updated, (std::vector<std::string>{"RootNode", "a", "outer", "b", "inner", "c", "d", "e", "far"}));
+    // The bounds of a node take in the children after a nested node.
+    EXPECT_FLOAT_EQ(outer->getMaxX(), 1285.0f);
+    renderer.tested.clear();
+    renderer.collectFrame();
+    // Partly outside: the inner node lies wholly inside and is added untested.
+    EXPECT_EQ(renderer.tested, (std::vector<std::string>{"RootNode", "a", "outer", "b", "inner", "d", "e", "far"}));
+    EXPECT_EQ(renderer.added, (std::vector<std::string>{"a", "b", "c", "d", "e", "far"}));
+
+    d->setX(50.0f);
+    far->setX(60.0f);
+    step(0.0f);
+    renderer.tested.clear();
+    renderer.added.clear();
+    renderer.collectFrame();
+    EXPECT_EQ(renderer.tested, (std::vector<std::string>{"RootNode"}));
+    EXPECT_EQ(renderer.added, (std::vector<std::string>{"a", "b", "c", "d", "e", "far"}));
 }
 
 // A chain of nodes as deep as a script can build one, with a sprite at the
