@@ -15,8 +15,6 @@ namespace {
 struct Visit {
     SceneNode* node;
     std::size_t next;
-    // Whether its children are tested for visibility one by one.
-    bool testing = false;
 };
 
 } // namespace
