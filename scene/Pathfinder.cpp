@@ -225,6 +225,8 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
         }
         const CellMap<std::uint8_t>::Key key = state.keyOf(c);
         state[key] |= closed;
+        // Unrolled, each step's kind is known when compiled.
+#pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             const CellMap<std::uint8_t>::Key neighbourKey = key + stepKeys[i];
             std::uint8_t& s = state[neighbourKey];
