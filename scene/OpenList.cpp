@@ -66,19 +66,18 @@ void OpenList::settleRun(std::size_t position)
 
 void OpenList::reverseRun(std::size_t head)
 {
-    // A run descends one level per entry.
-    std::size_t run[64];
-    std::size_t length = 0;
-    for (std::size_t position = head;; position = pickedChild(position)) {
-        run[length++] = position;
-        setTurn(position);
-        if (!isMarkedTie(position))
+    // Its entries are equal, so swapping them keeps every picked child.
+    std::size_t last = head;
+    for (;;) {
+        setTurn(last);
+        if (!isMarkedTie(last))
             break;
+        last = pickedChild(last);
     }
-    for (std::size_t i = 0, j = length - 1; i < j; ++i, --j) {
-        const Entry upper = entries[run[i]];
-        place(run[i], entries[run[j]]);
-        place(run[j], upper);
+    for (std::size_t first = head; first < last; first = pickedChild(first), last = (last - 1) / 2) {
+        const Entry upper = entries[first];
+        place(first, entries[last]);
+        place(last, upper);
     }
 }
 
@@ -97,6 +96,7 @@ void OpenList::push(PathNode node)
     // Each parent that moves down, and the one the entry comes to rest under,
     // has its run carried out first; a run that reaches the places below was
     // carried out with theirs.
+    // The places below are final when each is marked.
     std::size_t hole = leaf;
     while (hole > 0) {
         const std::size_t parent = (hole - 1) / 2;
@@ -104,10 +104,14 @@ void OpenList::push(PathNode node)
         if (!(entries[parent].priority > entry.priority))
             break;
         place(hole, entries[parent]);
+        markTie(hole);
         hole = parent;
     }
+    // Smaller than both its children, which the moved parents left.
     place(hole, entry);
-    markTiesUp(leaf, hole);
+    clearMark(hole);
+    if (hole > 0)
+        markTie((hole - 1) / 2);
 }
 
 PathNode OpenList::pop()
@@ -184,7 +188,7 @@ bool OpenList::riseAlone(std::size_t changed, float priority)
         settleHead(path[i]);
         clearMark(path[i]);
     }
-    turn ^= turnBit;
+    flipTurn();
     Entry entry = entries[changed];
     entry.priority = priority;
     for (std::size_t i = 1; i < length; ++i)
@@ -215,7 +219,7 @@ void OpenList::rebuild(std::size_t changed)
         if (ancestor == 0)
             break;
     }
-    turn ^= turnBit;
+    flipTurn();
     for (std::size_t ancestor = lowest;; ancestor = (ancestor - 1) / 2) {
         if (isTie(ancestor)) {
             sink(ancestor, entries[ancestor]);
@@ -225,17 +229,6 @@ void OpenList::rebuild(std::size_t changed)
         if (ancestor == 0)
             break;
     }
-}
-
-// Marks the places from one up to its ancestor, whose priorities changed, and
-// the ancestor's parent, one of whose children changed.
-void OpenList::markTiesUp(std::size_t from, std::size_t to)
-{
-    for (std::size_t position = from; position > to; position = (position - 1) / 2)
-        markTie(position);
-    markTie(to);
-    if (to > 0)
-        markTie((to - 1) / 2);
 }
 
 } // namespace vorel

@@ -99,7 +99,6 @@ private:
     std::size_t sink(std::size_t hole, Entry entry);
     bool riseAlone(std::size_t changed, float priority);
     void rebuild(std::size_t changed);
-    void markTiesUp(std::size_t from, std::size_t to);
     // Carries out the pending reversal of the run holding the position; the
     // runs must be as the marks say. A place alone is neither marked nor the
     // child of a marked one.
@@ -112,7 +111,7 @@ private:
     // The same for a position that heads its run.
     void settleHead(std::size_t head)
     {
-        if (bitsOf(head) == (tied | (turn ^ turnBit)))
+        if (places[head] == pendingHead)
             reverseRun(head);
     }
     void reverseRun(std::size_t head);
@@ -129,6 +128,13 @@ private:
     std::vector<Place> places;
     // 0 or turnBit.
     std::uint8_t turn = 0;
+    // What the head of a run holds while the run's reversal is pending.
+    Place pendingHead = Place(tied | turnBit);
+    void flipTurn()
+    {
+        turn ^= turnBit;
+        pendingHead = Place(tied | (turn ^ turnBit));
+    }
 };
 
 } // namespace vorel
