@@ -81,6 +81,15 @@ void OpenList::reverseRun(std::size_t head)
     }
 }
 
+void OpenList::clear()
+{
+    std::fill(entries.begin(), entries.begin() + std::ptrdiff_t(count), missing);
+    std::fill(places.begin(), places.begin() + std::ptrdiff_t(count), Place(0));
+    count = 0;
+    cells.clear();
+    positions.clear();
+}
+
 void OpenList::push(PathNode node)
 {
     const auto slot = std::uint32_t(cells.size());

@@ -31,6 +31,8 @@ public:
     OpenList(glm::ivec2 first, glm::ivec2 last);
 
     bool empty() const { return count == 0; }
+    // Empties the list for another search, keeping its storage.
+    void clear();
     // Appends the node and sifts it up past every strictly greater parent.
     void push(PathNode node);
     // Takes out the root; the last entry takes its place and sinks.
