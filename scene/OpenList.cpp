@@ -39,8 +39,9 @@ std::size_t OpenList::sink(std::size_t hole, Entry entry)
         leftPriority = entries[left].priority;
         rightPriority = entries[left + 1].priority;
         // The child's place receives the smaller of its picked child and the
-        // entry. A tie joins the hole's place to the run of the child or of
-        // the sibling, whichever is picked; settling both does no harm.
+        // entry. A tie joins the hole's place to the run of the child, filled
+        // in this turn, or of the sibling, whichever is picked; carrying out
+        // the sibling's run does no harm if it is not.
         if (childPriority < std::min({siblingPriority, leftPriority, rightPriority, entry.priority})) {
             clearMark(hole);
         } else {
@@ -104,8 +105,8 @@ void OpenList::push(PathNode node)
     }
     // Each parent that moves down, and the one the entry comes to rest under,
     // has its run carried out first; a run that reaches the places below was
-    // carried out with theirs.
-    // The places below are final when each is marked.
+    // carried out with theirs. The places below a moved parent are final, so
+    // it is marked at once.
     std::size_t hole = leaf;
     while (hole > 0) {
         const std::size_t parent = (hole - 1) / 2;

@@ -2,9 +2,9 @@
 // The path finder's open list: cells found and not yet expanded, as a binary
 // heap on priority (smallest first) whose fixed rules decide every tie the
 // same way. It knows where each cell stands, so a priority change finds its
-// entry at once, and which entries are not below their picked child, so that
-// rebuilding the heap after a priority change touches only the entries that
-// can move.
+// entry at once, and which entries are not below their picked child. A
+// rebuild after a priority change reverses the runs of such equal entries;
+// those reversals wait until an operation next touches the run.
 
 #include "scene/CellMap.h"
 
