@@ -2,12 +2,13 @@
 // The path finder's open list: cells found and not yet expanded, as a binary
 // heap on priority (smallest first) whose fixed rules decide every tie the
 // same way. It knows where each cell stands, so a priority change finds its
-// entry at once, and which entries are not below their picked child, so that
-// rebuilding the heap after a priority change touches only the entries that
-// can move.
+// entry at once, and which entries are not below their picked child. A
+// rebuild after a priority change reverses the runs of such equal entries;
+// those reversals wait until an operation next touches the run.
 
 #include "scene/CellMap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -30,6 +31,8 @@ public:
     OpenList(glm::ivec2 first, glm::ivec2 last);
 
     bool empty() const { return count == 0; }
+    // Empties the list for another search, keeping its storage.
+    void clear();
     // Appends the node and sifts it up past every strictly greater parent.
     void push(PathNode node);
     // Takes out the root; the last entry takes its place and sinks.
@@ -52,7 +55,7 @@ private:
     std::size_t pickedChild(std::size_t position) const
     {
         const std::size_t left = 2 * position + 1;
-        return entries[left + 1].priority > entries[left].priority ? left : left + 1;
+        return left + std::size_t(!(entries[left + 1].priority > entries[left].priority));
     }
     bool isTie(std::size_t position) const
     {
@@ -63,19 +66,57 @@ private:
         entries[position] = entry;
         positions[entry.slot] = std::uint32_t(position);
     }
+
+    // What is known of a place: whether it is marked as a tie (it has
+    // children and its entry is not smaller than its picked child's), which
+    // links it to its picked child into a run, and the turn in which its run
+    // was last put in order. Each rebuild flips the turn; the entries of a run
+    // that holds the other turn stand in reverse order. The places of a run
+    // hold the same turn; a place alone may hold any.
+    enum class Place : std::uint8_t {};
+    static constexpr std::uint8_t tied = 1;
+    static constexpr std::uint8_t turnBit = 2;
+    std::uint8_t bitsOf(std::size_t position) const { return std::uint8_t(places[position]); }
+    bool isMarkedTie(std::size_t position) const { return bitsOf(position) & tied; }
+    void clearMark(std::size_t position) { places[position] = Place(bitsOf(position) & turnBit); }
+    // Marks the place as a tie joined to the run below it in this turn.
+    void setMark(std::size_t position) { places[position] = Place(tied | turn); }
+    // For a place that joins a run.
+    void setTurn(std::size_t position) { places[position] = Place((bitsOf(position) & tied) | turn); }
     // Only for places in the heap: beyond it an infinite entry would count as
-    // a tie.
+    // a tie. A run that the new mark joins to this one has its reversal
+    // carried out first.
     void markTie(std::size_t position)
     {
-        const std::uint64_t bit = std::uint64_t(1) << (position % 64);
-        std::uint64_t& word = ties[position / 64];
-        word = (word & ~bit) | (isTie(position) ? bit : 0);
+        const std::size_t left = 2 * position + 1;
+        if (entries[position].priority < std::min(entries[left].priority, entries[left + 1].priority)) {
+            clearMark(position);
+        } else {
+            const std::size_t child = pickedChild(position);
+            settleHead(child);
+            setTurn(child);
+            setMark(position);
+        }
     }
-    bool isMarkedTie(std::size_t position) const { return (ties[position / 64] >> (position % 64)) & 1; }
     std::size_t sink(std::size_t hole, Entry entry);
-    void sinkTie(std::size_t position);
+    bool riseAlone(std::size_t changed, float priority);
     void rebuild(std::size_t changed);
-    void markTiesUp(std::size_t from, std::size_t to);
+    // Carries out the pending reversal of the run holding the position; the
+    // runs must be as the marks say. A place alone is neither marked nor the
+    // child of a marked one.
+    void settle(std::size_t position)
+    {
+        if (isMarkedTie(position) || (position > 0 && isMarkedTie((position - 1) / 2)))
+            settleRun(position);
+    }
+    void settleRun(std::size_t position);
+    // The same for a position that heads its run.
+    void settleHead(std::size_t head)
+    {
+        if (places[head] == pendingHead)
+            reverseRun(head);
+    }
+    void reverseRun(std::size_t head);
 
     // The first count entries are the heap, the rest stand for missing
     // children.
@@ -85,8 +126,17 @@ private:
     std::vector<glm::ivec2> cells;
     std::vector<std::uint32_t> positions;
     CellMap<std::uint32_t> slots;
-    // Bit p: entry p has children and is not smaller than its picked child.
-    std::vector<std::uint64_t> ties;
+    // By position, like the entries.
+    std::vector<Place> places;
+    // 0 or turnBit.
+    std::uint8_t turn = 0;
+    // What the head of a run holds while the run's reversal is pending.
+    Place pendingHead = Place(tied | turnBit);
+    void flipTurn()
+    {
+        turn ^= turnBit;
+        pendingHead = Place(tied | (turn ^ turnBit));
+    }
 };
 
 } // namespace vorel

@@ -143,7 +143,8 @@ std::vector<std::size_t> cornerCountsOf(const std::vector<RCRef<Polygon>>& areas
 } // namespace
 
 Pathfinder::AreaIndex::AreaIndex(const std::vector<RCRef<Polygon>>& areas)
-    : cornerCounts(cornerCountsOf(areas)), grid(areas), edges(areas)
+    : cornerCounts(cornerCountsOf(areas)), grid(areas), edges(areas),
+      searchState(grid.getFirstCell(), grid.getLastCell()), openList(grid.getFirstCell(), grid.getLastCell())
 {
 }
 
@@ -191,7 +192,8 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
 {
     if (walkableAreas.empty())
         return {};
-    WalkableGrid& grid = areaIndex().grid;
+    AreaIndex& areas = areaIndex();
+    WalkableGrid& grid = areas.grid;
     start /= 4;
     goal /= 4;
     goal = nearestWalkable(grid, goal);
@@ -202,11 +204,14 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
     // Greedy best-first: a cell's priority is its distance to the goal plus
     // the cost of the one step that reached it.
     // The grid's keys serve the search state, which spans the same cells.
-    CellMap<std::uint8_t> state(grid.getFirstCell(), grid.getLastCell());
+    // Both are kept from search to search.
+    CellMap<std::uint8_t>& state = areas.searchState;
+    state.clear();
     CellMap<std::uint8_t>::Key stepKeys[8];
     for (int i = 0; i < 8; ++i)
         stepKeys[i] = state.stepKey(neighbourSteps[i]);
-    OpenList openList(grid.getFirstCell(), grid.getLastCell());
+    OpenList& openList = areas.openList;
+    openList.clear();
     openList.push({start.x, start.y, cellDistance(start, goal)});
     std::vector<glm::ivec2> path;
     while (!openList.empty()) {
@@ -225,6 +230,8 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
         }
         const CellMap<std::uint8_t>::Key key = state.keyOf(c);
         state[key] |= closed;
+        // Unrolled, each step's kind is known when compiled.
+#pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             const CellMap<std::uint8_t>::Key neighbourKey = key + stepKeys[i];
             std::uint8_t& s = state[neighbourKey];

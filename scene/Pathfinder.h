@@ -5,6 +5,8 @@
 
 #include "core/RCBase.h"
 #include "scene/AreaEdges.h"
+#include "scene/CellMap.h"
+#include "scene/OpenList.h"
 #include "scene/Polygon.h"
 #include "scene/WalkableGrid.h"
 
@@ -66,6 +68,9 @@ private:
         std::vector<std::size_t> cornerCounts;
         WalkableGrid grid;
         AreaEdges edges;
+        // The search's storage, over the grid's cells.
+        CellMap<std::uint8_t> searchState;
+        OpenList openList;
     };
     AreaIndex& areaIndex();
 
