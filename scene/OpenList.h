@@ -81,6 +81,9 @@ private:
     void clearMark(std::size_t position) { places[position] = Place(bitsOf(position) & turnBit); }
     // Marks the place as a tie joined to the run below it in this turn.
     void setMark(std::size_t position) { places[position] = Place(tied | turn); }
+    // Unmarks the place without reading it: a tail of a run needs the turn,
+    // and a place alone may hold it.
+    void setUnmarked(std::size_t position) { places[position] = Place(turn); }
     // For a place that joins a run.
     void setTurn(std::size_t position) { places[position] = Place((bitsOf(position) & tied) | turn); }
     // Only for places in the heap: beyond it an infinite entry would count as
