@@ -44,7 +44,7 @@ std::size_t OpenList::sink(std::size_t hole, Entry entry)
         // there), or of the sibling, whichever is picked; carrying out the
         // sibling's run does no harm if it is not.
         if (childPriority < std::min({siblingPriority, leftPriority, rightPriority, entry.priority})) {
-            setUnmarked(hole);
+            clearMark(hole);
         } else {
             settleHead(sibling);
             setTurn(sibling);
@@ -53,7 +53,7 @@ std::size_t OpenList::sink(std::size_t hole, Entry entry)
         hole = child;
     }
     place(hole, entry);
-    setUnmarked(hole);
+    clearMark(hole);
     return hole;
 }
 
