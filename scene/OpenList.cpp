@@ -40,13 +40,13 @@ std::size_t OpenList::sink(std::size_t hole, Entry entry)
         rightPriority = entries[left + 1].priority;
         // The child's place receives the smaller of its picked child and the
         // entry. A tie joins the hole's place to the run of the child, filled
-        // in this turn, or of the sibling, whichever is picked; carrying out
-        // the sibling's run does no harm if it is not.
+        // in this turn (its place is written in this turn when the hole gets
+        // there), or of the sibling, whichever is picked; carrying out the
+        // sibling's run does no harm if it is not.
         if (childPriority < std::min({siblingPriority, leftPriority, rightPriority, entry.priority})) {
             clearMark(hole);
         } else {
             settleHead(sibling);
-            setTurn(child);
             setTurn(sibling);
             setMark(hole);
         }

@@ -71,14 +71,15 @@ private:
     // children and its entry is not smaller than its picked child's), which
     // links it to its picked child into a run, and the turn in which its run
     // was last put in order. Each rebuild flips the turn; the entries of a run
-    // that holds the other turn stand in reverse order. The places of a run
-    // hold the same turn; a place alone may hold any.
+    // that holds the other turn stand in reverse order. The marked places of
+    // a run hold the same turn; that of a place not marked is never read.
     enum class Place : std::uint8_t {};
     static constexpr std::uint8_t tied = 1;
     static constexpr std::uint8_t turnBit = 2;
     std::uint8_t bitsOf(std::size_t position) const { return std::uint8_t(places[position]); }
     bool isMarkedTie(std::size_t position) const { return bitsOf(position) & tied; }
-    void clearMark(std::size_t position) { places[position] = Place(bitsOf(position) & turnBit); }
+    // A store without a load, as the turn it leaves is never read.
+    void clearMark(std::size_t position) { places[position] = Place(turn); }
     // Marks the place as a tie joined to the run below it in this turn.
     void setMark(std::size_t position) { places[position] = Place(tied | turn); }
     // For a place that joins a run.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 vorel::Pathfinder* pathfinder = nullptr;
@@ -258,34 +259,70 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
 
 namespace {
 
-float squaredSegmentDistance(glm::vec2 s, glm::vec2 e, glm::vec2 p)
+// The points of a list, their x and y apart, so that lanes load them at once.
+struct PointColumns {
+    std::vector<float> x;
+    std::vector<float> y;
+};
+
+// Four floats, and four results of comparing them, worked on at once.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneInts = std::int32_t __attribute__((vector_size(16)));
+
+// The squared distances of four points from the segment from s to e.
+Lanes squaredSegmentDistances(glm::vec2 s, glm::vec2 e, Lanes px, Lanes py)
 {
     const glm::vec2 d = e - s;
-    const float t = (p.x - s.x) * d.x + (p.y - s.y) * d.y;
     const float len2 = d.x * d.x + d.y * d.y;
-    if (t < 0.0f || t > len2) {
-        const glm::vec2 pe = e - p;
-        const glm::vec2 ps = s - p;
-        return std::min(pe.x * pe.x + pe.y * pe.y, ps.x * ps.x + ps.y * ps.y);
-    }
-    const float c = (s.y - p.y) * d.x - (s.x - p.x) * d.y;
-    return c * c / len2;
+    const Lanes t = (px - s.x) * d.x + (py - s.y) * d.y;
+    const Lanes pex = e.x - px, pey = e.y - py;
+    const Lanes psx = s.x - px, psy = s.y - py;
+    const Lanes toEnd = pex * pex + pey * pey;
+    const Lanes toStart = psx * psx + psy * psy;
+    const Lanes c = (s.y - py) * d.x - (s.x - px) * d.y;
+    const Lanes across = c * c / len2;
+    return ((t < 0.0f) | (t > len2)) ? (toStart < toEnd ? toStart : toEnd) : across;
 }
 
 // The farthest interior point of [first, last] from the segment between the
 // two ends (the first of equal ones), and its squared distance; 0 and first
 // when there is none or no distance exceeds 0.
-std::pair<float, std::size_t> farthestPoint(const std::vector<glm::vec2>& points, std::size_t first, std::size_t last)
+std::pair<float, std::size_t> farthestPoint(const PointColumns& points, std::size_t first, std::size_t last)
 {
-    const glm::vec2 s = points[first];
-    const glm::vec2 e = points[last];
+    const glm::vec2 s(points.x[first], points.y[first]);
+    const glm::vec2 e(points.x[last], points.y[last]);
+    // Each lane keeps the first of its own largest distances; the lanes' first
+    // of the largest is then the first overall.
+    Lanes largestOfLane{0.0f, 0.0f, 0.0f, 0.0f};
+    LaneInts farthestOfLane{0, 0, 0, 0};
+    LaneInts index{1, 2, 3, 4};
+    for (std::size_t i = first + 1; i < last; i += 4, index += 4) {
+        Lanes px, py;
+        if (i + 4 <= last) {
+            std::memcpy(&px, &points.x[i], sizeof px);
+            std::memcpy(&py, &points.y[i], sizeof py);
+        } else {
+            // Lanes past the range hold the first end, which lies at no
+            // distance.
+            px = Lanes{} + s.x;
+            py = Lanes{} + s.y;
+            for (std::size_t lane = 0; i + lane < last; ++lane) {
+                px[lane] = points.x[i + lane];
+                py[lane] = points.y[i + lane];
+            }
+        }
+        const Lanes d = squaredSegmentDistances(s, e, px, py);
+        const LaneInts farther = d > largestOfLane;
+        largestOfLane = farther ? d : largestOfLane;
+        farthestOfLane = farther ? index : farthestOfLane;
+    }
     float largest = 0.0f;
     std::size_t farthest = first;
-    for (std::size_t i = first + 1; i < last; ++i) {
-        const float d = squaredSegmentDistance(s, e, points[i]);
-        if (d > largest) {
-            largest = d;
-            farthest = i;
+    for (int lane = 0; lane < 4; ++lane) {
+        const std::size_t at = first + std::size_t(farthestOfLane[lane]);
+        if (largestOfLane[lane] > largest || (largestOfLane[lane] == largest && largest > 0.0f && at < farthest)) {
+            largest = largestOfLane[lane];
+            farthest = at;
         }
     }
     return {largest, farthest};
@@ -304,14 +341,20 @@ std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& 
     // the ranges are thinned in path order, each adding its points after its
     // first one.
     AreaEdges& edges = areaIndex().edges;
-    const std::vector<glm::vec2> floatPoints(points.begin(), points.end());
+    PointColumns columns;
+    columns.x.reserve(points.size());
+    columns.y.reserve(points.size());
+    for (const glm::ivec2 point : points) {
+        columns.x.push_back(float(point.x));
+        columns.y.push_back(float(point.y));
+    }
     std::vector<glm::ivec2> result{points.front()};
     std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, points.size() - 1}};
     while (!ranges.empty()) {
         const auto [first, last] = ranges.back();
         ranges.pop_back();
-        const auto [largest, farthest] = farthestPoint(floatPoints, first, last);
-        if (largest > epsilon && edges.crossedBy(floatPoints[first], floatPoints[last])) {
+        const auto [largest, farthest] = farthestPoint(columns, first, last);
+        if (largest > epsilon && edges.crossedBy({columns.x[first], columns.y[first]}, {columns.x[last], columns.y[last]})) {
             ranges.push_back({farthest, last});
             ranges.push_back({first, farthest});
         } else {

@@ -471,35 +471,7 @@ public:
         return simplify(path, epsilon);
     }
 
-private:
-    struct YThenX {
-        bool operator()(glm::ivec2 a, glm::ivec2 b) const { return a.y < b.y || (a.y == b.y && a.x < b.x); }
-    };
-
-    bool crossesAnEdge(glm::vec2 s, glm::vec2 e) const
-    {
-        for (const RCRef<Polygon>& area : areas) {
-            const std::vector<glm::vec2>& corners = area->getVertices();
-            for (std::size_t j = 0; j < corners.size(); ++j) {
-                const glm::vec2 a = corners[j];
-                const glm::vec2 b = corners[(j + 1) % corners.size()];
-                if (a == s || a == e || b == s || b == e)
-                    continue;
-                if (std::min(s.x, e.x) > std::max(a.x, b.x) || std::min(a.x, b.x) > std::max(s.x, e.x)
-                    || std::min(s.y, e.y) > std::max(a.y, b.y) || std::min(a.y, b.y) > std::max(s.y, e.y))
-                    continue;
-                const float den = (b.y - a.y) * (e.x - s.x) - (b.x - a.x) * (e.y - s.y);
-                if (std::fabs(double(den)) < double(1e-6f))
-                    continue;
-                const float ua = ((b.x - a.x) * (s.y - a.y) - (b.y - a.y) * (s.x - a.x)) / den;
-                const float ub = ((e.x - s.x) * (s.y - a.y) - (e.y - s.y) * (s.x - a.x)) / den;
-                if (ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f)
-                    return true;
-            }
-        }
-        return false;
-    }
-
+    // The recursive thinning, for a list of distinct points.
     Points simplify(const Points& points, float epsilon) const
     {
         if (points.empty())
@@ -534,6 +506,35 @@ private:
         return result;
     }
 
+private:
+    struct YThenX {
+        bool operator()(glm::ivec2 a, glm::ivec2 b) const { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+    };
+
+    bool crossesAnEdge(glm::vec2 s, glm::vec2 e) const
+    {
+        for (const RCRef<Polygon>& area : areas) {
+            const std::vector<glm::vec2>& corners = area->getVertices();
+            for (std::size_t j = 0; j < corners.size(); ++j) {
+                const glm::vec2 a = corners[j];
+                const glm::vec2 b = corners[(j + 1) % corners.size()];
+                if (a == s || a == e || b == s || b == e)
+                    continue;
+                if (std::min(s.x, e.x) > std::max(a.x, b.x) || std::min(a.x, b.x) > std::max(s.x, e.x)
+                    || std::min(s.y, e.y) > std::max(a.y, b.y) || std::min(a.y, b.y) > std::max(s.y, e.y))
+                    continue;
+                const float den = (b.y - a.y) * (e.x - s.x) - (b.x - a.x) * (e.y - s.y);
+                if (std::fabs(double(den)) < double(1e-6f))
+                    continue;
+                const float ua = ((b.x - a.x) * (s.y - a.y) - (b.y - a.y) * (s.x - a.x)) / den;
+                const float ub = ((e.x - s.x) * (s.y - a.y) - (e.y - s.y) * (s.x - a.x)) / den;
+                if (ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     const std::vector<RCRef<Polygon>>& areas;
     vorel::test::PlainHeap openList;
     std::set<glm::ivec2, YThenX> closedSet;
@@ -564,6 +565,35 @@ TEST(Pathfinder, FindsThePlainSearchsPaths)
                 << "seed " << seed << " from " << start.x << "," << start.y << " to " << goal.x << "," << goal.y
                 << " epsilon " << epsilon << ": " << describe(expected);
         }
+    }
+}
+
+// Random walks of uneven steps, some far from the origin, thinned over a
+// room: the path finder keeps exactly the plain thinning's points, ties in
+// the farthest distance included.
+TEST(Pathfinder, ThinsLikeThePlainThinning)
+{
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 random(seed);
+        const int origin = seed % 5 == 0 ? int(random() % 4000000) - 2000000 : 0;
+        Pathfinder finder;
+        finder.addWalkableArea(makeCombMaze(origin - 16, 8, 240, 160, 8));
+        if (origin == 0) {
+            for (const RCRef<Polygon>& area : randomAreas(seed))
+                finder.addWalkableArea(area.get());
+        }
+        PlainSearch plain(finder.getWalkableAreas());
+        const int stepLimit = seed % 4 == 0 ? 2 : int(4 + random() % 60);
+        glm::ivec2 point(origin + int(random() % 200), int(random() % 200) - 20);
+        Points walk;
+        for (int i = 0; i < 300; ++i) {
+            if (std::find(walk.begin(), walk.end(), point) == walk.end())
+                walk.push_back(point);
+            point += glm::ivec2(int(random() % (2 * stepLimit + 1)) - stepLimit,
+                                int(random() % (2 * stepLimit + 1)) - stepLimit);
+        }
+        const float epsilon = seed % 3 == 0 ? 0.0f : float(random() % 4001) / 10.0f;
+        ASSERT_EQ(finder.simplifyPath(walk, epsilon), plain.simplify(walk, epsilon)) << "seed " << seed;
     }
 }
 
