@@ -4,7 +4,6 @@
 // rectangle is too large for one. Cells can be named by key, and the key of a
 // neighbour is the cell's key plus the step's key.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -55,13 +54,6 @@ public:
     {
         return isDense() ? Key(std::int64_t(step.y)) * stride + Key(std::int64_t(step.x))
                          : (Key(std::int64_t(step.y)) << 32) + Key(std::int64_t(step.x));
-    }
-
-    // Every value back to zero.
-    void clear()
-    {
-        std::fill(dense.begin(), dense.end(), T());
-        sparse.clear();
     }
 
     T& operator[](Key key) { return isDense() ? dense[key] : sparse[key]; }

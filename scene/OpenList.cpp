@@ -43,7 +43,8 @@ std::size_t OpenList::sink(std::size_t hole, Entry entry)
         // in this turn (its place is written in this turn when the hole gets
         // there), or of the sibling, whichever is picked; carrying out the
         // sibling's run does no harm if it is not.
-        if (childPriority < std::min({siblingPriority, leftPriority, rightPriority, entry.priority})) {
+        // Paired, as the list form compiles to a loop.
+        if (childPriority < std::min(std::min(siblingPriority, entry.priority), std::min(leftPriority, rightPriority))) {
             clearMark(hole);
         } else {
             settleHead(sibling);

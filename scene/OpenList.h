@@ -31,6 +31,8 @@ public:
     OpenList(glm::ivec2 first, glm::ivec2 last);
 
     bool empty() const { return count == 0; }
+    // The cells pushed since the list was last emptied.
+    const std::vector<glm::ivec2>& pushedCells() const { return cells; }
     // Empties the list for another search, keeping its storage.
     void clear();
     // Appends the node and sifts it up past every strictly greater parent.

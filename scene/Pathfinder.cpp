@@ -24,11 +24,17 @@ constexpr float diagonalCost = 1.4142135f;
 constexpr glm::ivec2 neighbourSteps[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, 1}, {0, -1}, {1, -1}, {-1, -1}};
 
 // Search state of a cell: expanded, the cost of the step it was last reached
-// by (none, straight or diagonal), and that step's index in neighbourSteps.
+// by (none, straight or diagonal), and that step's index in neighbourSteps;
+// besides, kept from search to search, whether the grid has been asked about
+// the cell and found it not walkable, so that a neighbour is passed over
+// after a single load and test.
 constexpr std::uint8_t closed = 1;
 constexpr std::uint8_t reachedStraight = 2;
 constexpr std::uint8_t reachedDiagonally = 4;
 constexpr int stepShift = 3;
+constexpr std::uint8_t stepMask = 7;
+constexpr std::uint8_t judged = 64;
+constexpr std::uint8_t notWalkable = 128;
 
 bool lessInScanOrder(std::int64_t d, glm::ivec2 cell, std::int64_t bestD, glm::ivec2 best)
 {
@@ -205,14 +211,16 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
     // Greedy best-first: a cell's priority is its distance to the goal plus
     // the cost of the one step that reached it.
     // The grid's keys serve the search state, which spans the same cells.
-    // Both are kept from search to search.
+    // Both are kept from search to search; only the cells the last search
+    // pushed hold its state, so only they are cleared.
     CellMap<std::uint8_t>& state = areas.searchState;
-    state.clear();
+    OpenList& openList = areas.openList;
+    for (const glm::ivec2 cell : openList.pushedCells())
+        state[cell] &= judged | notWalkable;
+    openList.clear();
     CellMap<std::uint8_t>::Key stepKeys[8];
     for (int i = 0; i < 8; ++i)
         stepKeys[i] = state.stepKey(neighbourSteps[i]);
-    OpenList& openList = areas.openList;
-    openList.clear();
     openList.push({start.x, start.y, cellDistance(start, goal)});
     std::vector<glm::ivec2> path;
     while (!openList.empty()) {
@@ -223,7 +231,7 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
             if (c != goal)
                 path.push_back(c * 4);
             for (glm::ivec2 cell = c; state[cell] & (reachedStraight | reachedDiagonally);) {
-                cell -= neighbourSteps[state[cell] >> stepShift];
+                cell -= neighbourSteps[(state[cell] >> stepShift) & stepMask];
                 path.push_back(cell * 4);
             }
             std::reverse(path.begin(), path.end());
@@ -236,15 +244,17 @@ std::vector<glm::ivec2> Pathfinder::findPath(glm::ivec2 start, glm::ivec2 goal, 
         for (int i = 0; i < 8; ++i) {
             const CellMap<std::uint8_t>::Key neighbourKey = key + stepKeys[i];
             std::uint8_t& s = state[neighbourKey];
-            // Closed cells are walkable; the test for being closed is the
-            // cheaper one.
-            if (s & closed)
+            if (s & (closed | notWalkable))
                 continue;
             const glm::ivec2 n = c + neighbourSteps[i];
-            if (!grid.isWalkable(n, neighbourKey))
-                continue;
+            if (!(s & judged)) {
+                s |= grid.isWalkable(n, neighbourKey) ? judged : judged | notWalkable;
+                if (s & notWalkable)
+                    continue;
+            }
             const bool straight = neighbourSteps[i].x == 0 || neighbourSteps[i].y == 0;
-            const std::uint8_t reached = std::uint8_t((straight ? reachedStraight : reachedDiagonally) | (i << stepShift));
+            const std::uint8_t reached =
+                std::uint8_t(judged | (straight ? reachedStraight : reachedDiagonally) | (i << stepShift));
             if (!(s & (reachedStraight | reachedDiagonally))) {
                 s = reached;
                 openList.push({n.x, n.y, cellDistance(n, goal) + (straight ? 1.0f : diagonalCost)});
