@@ -29,7 +29,7 @@ const char* const fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 std::string prose(std::size_t size)
 {
     const char* const words[] = {"Ein", "stiller", "Garten", "wartet", "l\xC3\xA4ngst", "auf", "die", "T\xC3\xBCr",
-                                 "und", "gro\xC3\x9F" "e"};
+                                 "und", "gro\u00DFe"};
     std::string text;
     for (std::size_t i = 0; text.size() < size; ++i)
         text += std::string(words[i % 10]) + (i % 10 == 9 ? ". " : " ");
