@@ -18,13 +18,16 @@ echo "== build and test"
 scripts/build.sh build -DVOREL_WERROR=ON
 run_tests build
 
-# LeakSanitizer's stop-the-world tracer sometimes crashes at a process's exit
+# LeakSanitizer's stop-the-world tracer can crash at a process's exit
 # ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal
-# error"): a fault of the sanitizer runtime, not a leak. Under load it comes
-# and goes; on some machines it hits one test every time. When every failed
-# test failed that way, those tests run again, up to three times until they
-# pass; a test whose tracer still crashes runs once more with ASan and UBSan
-# but without the leak check, and the log names it.
+# error"): a fault of the sanitizer runtime, not a leak. The crash seen here
+# scans a bogus dynamic-TLS range that the runtime recorded from a call of
+# __tls_get_addr in a shared library, so the ASan run does not track dynamic TLS
+# (intercept_tls_get_addr=0); no test then reports a leak it did not before.
+# Should the tracer still crash: when every failed test failed that way,
+# those tests run again, up to three times until they pass; a test whose
+# tracer still crashes runs once more with ASan and UBSan but without the
+# leak check, and the log names it.
 only_tracer_crashes() { # DIR: every failed test of the last run passed, then crashed the tracer
   local temporary=$1/Testing/Temporary
   [ -s "$temporary/LastTestsFailed.log" ] || return 1
@@ -47,7 +50,7 @@ rerun_tracer_crashes() { # DIR
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DVOREL_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address,undefined
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions="$PWD/tests/platform/lsan-suppressions.txt":print_suppressions=0
 run_tests build-asan || rerun_tracer_crashes build-asan
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
