@@ -1,6 +1,6 @@
-// The example game of the authors' guide compiles and packs as printed: every
-// fenced block whose info string names a file ("```angelscript scripts/main.as")
-// is written to that file of a game folder.
+// The example game of the authors' guide and its recipes compile and pack as
+// printed: every fenced block whose info string names a file
+// ("```angelscript scripts/main.as") is written to that file of a game folder.
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +50,8 @@ TEST(AuthoringGuide, ExampleGameCompilesAndPacksWithoutAWord) {
         if (file.path.ends_with(".as"))
             scripts.push_back(file.path);
     }
-    ASSERT_EQ(scripts, (std::vector<std::string>{"scripts/main.as", "scripts/rooms/yard.as"}));
+    ASSERT_EQ(scripts, (std::vector<std::string>{"scripts/rooms/walk.as", "scripts/cursor.as", "scripts/rooms/clicks.as",
+                                                 "scripts/main.as", "scripts/rooms/yard.as"}));
 
     const std::string errors = (folder.path / "err").string();
     auto run = [&](const std::string& command) {

@@ -1,9 +1,11 @@
 // The packed sample game: its rooms and animations load through the engine's
 // own loaders, every entry its scripts name is in the archive, its texts have
-// both languages in letters the font draws, and its scripts compile against
-// the script interface.
+// both languages in letters the font draws and name the months of save
+// descriptions, and its scripts compile against the script interface.
 
 #include "data/DesktopVorFileSystem.h"
+#include "data/SaveDescription.h"
+#include "data/StateFile.h"
 #include "data/Texts.h"
 #include "render/TextDecoding.h"
 #include "render/TextFont.h"
@@ -18,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -30,6 +35,10 @@ namespace vorel::test {
 namespace {
 
 const std::filesystem::path source = SAMPLE_SOURCE;
+
+// The text keys of the months that save descriptions look up, January first.
+const std::array<std::string, 12> monthKeys{"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                            "JULI",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 
 // Entry names of the files with this extension below folder of the sources.
 std::vector<std::string> sourceEntries(const std::string& folder, const std::string& extension)
@@ -162,8 +171,9 @@ TEST_F(SampleGame, EveryEntryTheScriptsNameIsInTheArchive)
 // a glyph for every letter of either language.
 TEST_F(SampleGame, TextsHaveBothLanguagesInLettersTheFontDraws)
 {
-    const std::set<std::string> keys = scriptMatches(std::regex("(?:say|getText)\\(\"([A-Z_]+)\"\\)"));
+    std::set<std::string> keys = scriptMatches(std::regex("(?:say|getText)\\(\"([A-Z_]+)\"\\)"));
     EXPECT_GE(keys.size(), 10u);
+    keys.insert(monthKeys.begin(), monthKeys.end());
     ASSERT_TRUE(loadFont());
     std::u32string german;
     for (const char* language : {"en", "de"}) {
@@ -184,6 +194,35 @@ TEST_F(SampleGame, TextsHaveBothLanguagesInLettersTheFontDraws)
     releaseFont();
     for (const char32_t letter : std::u32string_view(U"\u00E4\u00F6\u00FC\u00DF"))
         EXPECT_NE(german.find(letter), std::u32string::npos) << "U+" << std::hex << unsigned(letter);
+}
+
+// A save of the 15th of each month, 12:00 UTC, in 2026, described with the
+// sample's texts in either language.
+TEST_F(SampleGame, SaveDescriptionsNameTheMonthInTheTextsLanguage)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const std::array<std::string, 12> german{"Januar", "Februar", "M\u00E4rz",  "April",   "Mai",      "Juni",
+                                             "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    const std::array<std::string, 12> english{"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    for (int month = 0; month < 12; ++month) {
+        std::tm date{};
+        date.tm_year = 126;
+        date.tm_mon = month;
+        date.tm_mday = 15;
+        date.tm_hour = 12;
+        State save;
+        save.longs["savegame_seconds"] = static_cast<std::int32_t>(timegm(&date));
+        writeBytes(saves.file(monthKeys[month] + ".sav"), *encodeStateFile(save));
+    }
+    for (const auto& [language, names] : {std::pair{"de", german}, std::pair{"en", english}}) {
+        Texts::load("texts/game", language);
+        for (int month = 0; month < 12; ++month)
+            EXPECT_EQ(describeSave(monthKeys[month]), names[month] + " - 15 12:00:00") << language;
+    }
+    delete texts;
+    texts = nullptr;
 }
 
 TEST(SampleScripts, CompileWithoutWarnings)
