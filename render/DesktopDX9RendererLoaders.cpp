@@ -56,6 +56,15 @@ void pngReadFromMemory(png_structp png, png_bytep destination, png_size_t length
     reader->position += length;
 }
 
+// libpng's messages go nowhere: an error ends the picture through the jump,
+// and the loader logs the placeholder; a warning leaves the picture as it is.
+[[noreturn]] void pngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
 int textureSide(int side, bool nonPowerOfTwo)
 {
     const int result = std::max(2, side);
@@ -201,8 +210,8 @@ bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
 {
     if (state.size < 8 || png_sig_cmp(state.buffer.data(), 0, 8) != 0)
         return false;
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning, nullptr,
+        nullptr, nullptr);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -239,6 +248,7 @@ bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
         png_set_strip_16(png);
     else if (bitDepth < 8)
         png_set_packing(png);
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;

@@ -12,6 +12,12 @@ namespace {
 // 32 points in 26.6.
 constexpr FT_F26Dot6 characterSize = 2048;
 
+// The factor that makes a font-unit metric of face one of a 2048-unit em.
+float perEm2048(FT_Face face)
+{
+    return face->units_per_EM == 0 ? 1.0f : 2048.0f / static_cast<float>(face->units_per_EM);
+}
+
 FT_Pos advanceOf(FT_Face face, char32_t code, FT_Vector pen)
 {
     return loadTextGlyph(face, code, pen, FT_LOAD_DEFAULT) ? face->glyph->advance.x : 0;
@@ -27,7 +33,9 @@ bool loadTextGlyph(FT_Face face, char32_t code, FT_Vector pen, FT_Int32 flags)
 }
 
 TextLayout::TextLayout(FT_Face face, const std::string& text, float maxWidth, int dpi)
-    : scale(static_cast<float>(dpi) * (1.0f / 96.0f))
+    : scale(static_cast<float>(dpi) * (1.0f / 96.0f)),
+      top(static_cast<float>(face->bbox.yMax) * perEm2048(face) * scale),
+      lineHeight(static_cast<float>(face->height) * perEm2048(face) * scale)
 {
     FT_Set_Char_Size(face, characterSize, 0, static_cast<FT_UInt>(dpi), 0);
     const float limit = maxWidth * scale * 64.0f;
@@ -37,8 +45,8 @@ TextLayout::TextLayout(FT_Face face, const std::string& text, float maxWidth, in
             rest = addLine(face, *rest, limit);
     }
     for (std::size_t i = 0; i < lines.size(); ++i)
-        height += static_cast<float>(i == 0 ? face->bbox.yMax : face->height) * scale;
-    height += static_cast<float>(-face->bbox.yMin) * scale;
+        height += i == 0 ? top : lineHeight;
+    height += static_cast<float>(-face->bbox.yMin) * perEm2048(face) * scale;
 }
 
 int TextLayout::dpiFor(float viewportHeight, float sceneHeight)

@@ -37,8 +37,12 @@ public:
     std::vector<FT_Pos> widths;
     FT_Pos widest = 0;
     float height = 0.0f;
-    // dpi / 96: the factor from font units to 26.6 pixels.
+    // dpi / 96: the factor from font units of a 2048-unit em to 26.6 pixels.
     float scale = 1.0f;
+    // The face's bounding-box top and line height in 26.6, font units taken
+    // relative to its em.
+    float top = 0.0f;
+    float lineHeight = 0.0f;
 
 private:
     // Adds the next line of a paragraph, wrapped when it is wider than limit;

@@ -33,9 +33,8 @@ TextRasterizer::TextRasterizer(FT_Face face, const TextLayout& layout, PixelTarg
 
 void TextRasterizer::draw(Align horizontalAlignment, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
-    int penY = static_cast<int>(
-        std::floor(layout.height - static_cast<float>(face->bbox.yMax) * layout.scale + 512.5f));
-    const float lineStep = std::floor(static_cast<float>(face->height) * layout.scale + 0.5f);
+    int penY = static_cast<int>(std::floor(layout.height - layout.top + 512.5f));
+    const float lineStep = std::floor(layout.lineHeight + 0.5f);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         FT_Vector pen{textMargin, penY};
         const FT_Pos spare = layout.widest - layout.widths[i];

@@ -8,7 +8,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-core
   # engine libraries
   angelscript-dev zlib1g-dev libpng-dev libwebp-dev rapidjson-dev libglm-dev
   libfreetype-dev libtheora-dev fonts-dejavu-core

@@ -28,7 +28,7 @@ void ArchiveBuilder::setPacker(const std::string& extension, Packer packer) {
 ArchiveWriter ArchiveBuilder::pack(const std::filesystem::path& sourceDir) const {
     ArchiveWriter writer;
     std::map<std::string, std::filesystem::path> named;
-    for (const std::filesystem::path& file : sourceFiles(sourceDir)) {
+    for (const std::filesystem::path& file : sourceFiles(sourceDir, warnings)) {
         auto packer = packers.find(file.extension().string());
         if (packer == packers.end()) {
             warnings << file.string() << ": warning: no entry kind for the extension \""
@@ -45,7 +45,7 @@ ArchiveWriter ArchiveBuilder::pack(const std::filesystem::path& sourceDir) const
         }
         if (!packed)
             continue;
-        std::string name = std::filesystem::relative(file, sourceDir).replace_extension().generic_string();
+        std::string name = sourcePath(file, sourceDir).replace_extension().generic_string();
         auto [previous, isNew] = named.emplace(name, file);
         if (!isNew)
             throw sourceError(file, "entry name \"" + name + "\" is taken by " + previous->second.string());
@@ -54,22 +54,47 @@ ArchiveWriter ArchiveBuilder::pack(const std::filesystem::path& sourceDir) const
     return writer;
 }
 
-std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sourceDir) {
+namespace {
+
+// Adds the source files below folder to files; ancestors are the real paths
+// of folder and the folders above it.
+void addSourceFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& ancestors,
+                    std::vector<std::filesystem::path>& files, std::ostream& warnings) {
+    for (const std::filesystem::directory_entry& item : std::filesystem::directory_iterator(folder)) {
+        if (item.path().filename().string().starts_with("."))
+            continue;
+        std::error_code error;
+        if (!item.is_directory(error)) {
+            files.push_back(item.path());
+            continue;
+        }
+        const std::filesystem::path real = std::filesystem::canonical(item.path());
+        if (std::find(ancestors.begin(), ancestors.end(), real) != ancestors.end()) {
+            warnings << item.path().string() << ": warning: the link leads to a folder that contains it; "
+                     << "it is not followed\n";
+            continue;
+        }
+        ancestors.push_back(real);
+        addSourceFiles(item.path(), ancestors, files, warnings);
+        ancestors.pop_back();
+    }
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sourceDir, std::ostream& warnings) {
     std::error_code error;
     if (!std::filesystem::is_directory(sourceDir, error))
         throw sourceError(sourceDir, "not a folder");
     std::vector<std::filesystem::path> files;
-    for (auto item = std::filesystem::recursive_directory_iterator(sourceDir);
-         item != std::filesystem::recursive_directory_iterator(); ++item) {
-        if (item->path().filename().string().starts_with(".")) {
-            if (item->is_directory())
-                item.disable_recursion_pending();
-        } else if (!item->is_directory()) {
-            files.push_back(item->path());
-        }
-    }
+    std::vector<std::filesystem::path> ancestors{std::filesystem::canonical(sourceDir)};
+    addSourceFiles(sourceDir, ancestors, files, warnings);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::filesystem::path sourcePath(const std::filesystem::path& file, const std::filesystem::path& sourceDir) {
+    return file.lexically_relative(sourceDir);
 }
 
 std::string readSourceFile(const std::filesystem::path& file) {

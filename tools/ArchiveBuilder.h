@@ -2,7 +2,8 @@
 // Packs a folder of game sources into archive entries. Each kind of file,
 // chosen by its extension, has a packer that turns the file into the entry's
 // bytes and type byte; an entry's name is the file's path relative to the
-// folder, with "/" between folders and without the extension. Files and
+// folder, with "/" between folders and without the extension, and a linked
+// file or folder is named as the link is, not as its target. Files and
 // folders whose names start with "." are no sources; a file of a kind without
 // a packer is skipped with a warning.
 //
@@ -67,8 +68,13 @@ private:
 };
 
 // The files below sourceDir, in order of their paths, leaving out files and
-// folders whose names start with ".".
-std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sourceDir);
+// folders whose names start with ".". Linked folders are listed like folders;
+// a link to a folder that contains it is skipped with a warning.
+std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sourceDir, std::ostream& warnings);
+
+// The path of a file of sourceFiles below sourceDir, named through the links
+// it was found through, not after their targets.
+std::filesystem::path sourcePath(const std::filesystem::path& file, const std::filesystem::path& sourceDir);
 
 // The whole file's bytes; throws ArchiveError when it cannot be read.
 std::string readSourceFile(const std::filesystem::path& file);

@@ -24,7 +24,7 @@ std::vector<std::string> includesOf(const std::filesystem::path& root, const std
 
 std::string sectionOf(const std::filesystem::path& root, const std::filesystem::path& file)
 {
-    return std::filesystem::relative(file, root).generic_string();
+    return sourcePath(file, root).generic_string();
 }
 
 } // namespace
@@ -38,7 +38,9 @@ const std::set<std::string>& ScriptPacker::includedSections()
 {
     if (!included) {
         included.emplace();
-        for (const std::filesystem::path& file : sourceFiles(root)) {
+        // The archive builder warns of the folder's faults.
+        std::ostringstream folderWarnings;
+        for (const std::filesystem::path& file : sourceFiles(root, folderWarnings)) {
             if (file.extension() == ".as") {
                 for (const std::string& include : includesOf(root, sectionOf(root, file)))
                     included->insert(include);

@@ -2,7 +2,8 @@
 // claimed size that once made the game abort or grow without bound. The
 // "damaged" scenario shows a picture, plays the theme and the intro video,
 // then a sound; every case must end in the engine's failure path with the
-// game running on to its end, within 3.5 GB of address space.
+// game running on to its end, within 3.5 GB of address space, and nothing
+// from the picture loaders on stderr.
 
 #include "tests/data/ArchivePatch.h"
 #include "tests/data/DataTestSupport.h"
@@ -71,8 +72,11 @@ TEST_P(DamagedData, EndsInTheFailurePathAndTheGameGoesOn)
 #else
     game.setAddressSpaceLimit(3584ull << 20);
 #endif
+    game.captureErrors();
     game.start();
     ASSERT_EQ(game.wait(120), c.runsToTheEnd ? 0 : 1) << game.log();
+    // Picture libraries report through the log, never on stderr.
+    EXPECT_EQ(game.errors().find("libpng"), std::string::npos) << game.errors();
 
     const std::string log = game.log();
     for (const std::string& line : c.logged)
@@ -92,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Video videos/intro cannot be played.", "intro done"}, true},
         DamagedEntry{"MusicWithOneByteDamaged", "music/theme", "sound/data/theme-one-byte-damaged.ogg", 0,
                      {"intro done"}, true},
+        DamagedEntry{"InterlacedPicture", "rooms/garden/background", "game/bad-inputs/picture-interlaced.png", 0,
+                     {"main ran"}, true},
+        DamagedEntry{"PictureLargerThanTheDeviceHolds", "rooms/garden/background",
+                     "game/bad-inputs/picture-11000x11000.png", 0,
+                     {"Could not load texture rooms/garden/background"}, true},
         DamagedEntry{"PictureClaimingFourGigabytes", "rooms/garden/background", "", 0xFFFFFF00,
                      {std::string("Archive entry rooms/garden/background") + dropped,
                       "Could not open rooms/garden/background"},

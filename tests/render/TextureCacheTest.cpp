@@ -160,6 +160,7 @@ TEST_F(TextureCache, EveryAlphaPremultipliesEveryColourRoundedDown)
     archive.add({"interlaced-png", rgbaPng(width, height, rgba, true), 0});
     archive.add({"webp", encodeWebp(width, height, rgba), 3});
     start();
+    testing::internal::CaptureStderr();
     for (const char* name : {"png", "interlaced-png", "webp"}) {
         DesktopDX9Texture* t = texture(name);
         D3DLOCKED_RECT locked{};
@@ -178,6 +179,7 @@ TEST_F(TextureCache, EveryAlphaPremultipliesEveryColourRoundedDown)
         t->getD3DTexture()->UnlockRect(0);
         EXPECT_EQ(wrong, 0) << name;
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 struct Undecodable {
@@ -197,6 +199,7 @@ TEST_P(Placeholder, ReplacesThePictureAndTheLoaderServesTheNextName)
     archive.add({"next", solidPng(4, 4, 9, 9, 9, 255), 0});
     start();
 
+    testing::internal::CaptureStderr();
     DesktopDX9Texture* placeholder = texture(c.name);
     EXPECT_EQ(placeholder->name, c.name);
     EXPECT_EQ(placeholder->textureWidth, 64);
@@ -208,6 +211,8 @@ TEST_P(Placeholder, ReplacesThePictureAndTheLoaderServesTheNextName)
         EXPECT_EQ(log.count(c.extraLine), 1);
     }
     EXPECT_EQ(texture("next")->imageWidth, 4);
+    // Nothing reaches stderr, libpng's messages included.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 const std::string goodPng = solidPng(8, 8, 1, 2, 3, 255);

@@ -194,5 +194,25 @@ TEST_F(TextLayoutTest, WrapsBetweenMultiByteCharacters) {
     EXPECT_EQ(layout.widths[0], advance(U"\u00E4\u00F6\u00FC\u00DF", 96));
 }
 
+// A font's units count relative to its em: DejaVu Sans made into a font of
+// 1000 or 256 units measures 2048 / em times as high, and at em / 2048 of the
+// dpi exactly as the original.
+TEST_F(TextLayoutTest, MetricsAreReadRelativeToTheEm) {
+    const TextLayout original(face, "A\nb", 1000, 96);
+    for (const unsigned em : {1000u, 256u}) {
+        SCOPED_TRACE(em);
+        useArchive(fontWithEm(em));
+        ASSERT_TRUE(loadFont());
+        const float factor = 2048.0f / static_cast<float>(em);
+        const TextLayout layout(fontFace, "A\nb", 1000, 96);
+        EXPECT_FLOAT_EQ(layout.top, original.top * factor);
+        EXPECT_FLOAT_EQ(layout.lineHeight, original.lineHeight * factor);
+        EXPECT_FLOAT_EQ(layout.height, original.height * factor);
+    }
+    const TextLayout small(fontFace, "A\nb", 1000, 96 * 256 / 2048);
+    EXPECT_EQ(small.height, original.height);
+    EXPECT_EQ(small.contentHeight(), original.contentHeight());
+}
+
 } // namespace
 } // namespace vorel

@@ -33,8 +33,8 @@ protected:
     }
 
     void draw(const std::string& text, Align alignment, std::uint8_t red = 255, std::uint8_t green = 255,
-              std::uint8_t blue = 255) {
-        layout.emplace(fontFace, text, 1000, 96);
+              std::uint8_t blue = 255, int dpi = 96) {
+        layout.emplace(fontFace, text, 1000, dpi);
         target.width = layout->contentWidth();
         target.height = layout->contentHeight();
         target.pitch = target.width * 4 + 12;
@@ -54,11 +54,18 @@ protected:
                     return c;
         return -1;
     }
+    // Whether each row has a pixel that the glyphs cover.
+    std::vector<bool> coveredRows() const {
+        std::vector<bool> rows(static_cast<std::size_t>(target.height), false);
+        for (int r = 0; r < target.height; ++r)
+            for (int c = 0; c < target.width; ++c)
+                if (at(r, c)[0] != 0)
+                    rows[static_cast<std::size_t>(r)] = true;
+        return rows;
+    }
     // The row of the first line's baseline.
     int firstBaselineRow() const {
-        const float scale = layout->scale;
-        const int penY = static_cast<int>(
-            std::floor(layout->height - static_cast<float>(fontFace->bbox.yMax) * scale + 512.5f));
+        const int penY = static_cast<int>(std::floor(layout->height - layout->top + 512.5f));
         return target.height - penY / 64;
     }
 
@@ -148,9 +155,38 @@ TEST_F(TextRasterizerTest, LinesFollowEachOtherByTheLineHeight) {
     };
     const int first = lastCoveredRow(0, baseline + 1);
     const int second = lastCoveredRow(baseline + 1, target.height);
-    const auto step = static_cast<int>(std::floor(static_cast<float>(fontFace->height) * layout->scale + 0.5f)) / 64;
+    const auto step = static_cast<int>(std::floor(layout->lineHeight + 0.5f)) / 64;
     EXPECT_NEAR(second - first, step, 1);
     EXPECT_NEAR(first, baseline - 1, 1);
+}
+
+// Font units count relative to the face's em. A 1000-unit font draws the dots
+// of "\u00C4" above the "A" and keeps its lines apart; so does a 256-unit one,
+// DejaVu Sans made into one and drawn at the dpi where it has the size of the
+// original at 96.
+TEST_F(TextRasterizerTest, FontsOfAnyEmKeepAccentsAndLinesApart) {
+    const struct {
+        std::filesystem::path font;
+        int dpi;
+    } cases[] = {{test::notoSans, 96}, {fontWithEm(256), 12}, {test::dejaVuSans, 96}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        useArchive(c.font);
+        ASSERT_TRUE(loadFont());
+        auto firstCoveredRow = [&](const std::string& text) {
+            draw(text, Align::LEFT, 255, 255, 255, c.dpi);
+            const std::vector<bool> rows = coveredRows();
+            return static_cast<int>(std::find(rows.begin(), rows.end(), true) - rows.begin());
+        };
+        const int capital = firstCoveredRow("A");
+        EXPECT_GT(capital, 0);
+        EXPECT_LT(firstCoveredRow("\xC3\x84"), capital - 2);
+
+        draw("H\nH", Align::LEFT, 255, 255, 255, c.dpi);
+        std::vector<bool> rows = coveredRows();
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        EXPECT_EQ(rows, (std::vector<bool>{false, true, false, true, false}));
+    }
 }
 
 } // namespace

@@ -180,6 +180,38 @@ TEST_F(ArchiveBuilderTest, VorpackSkipsHiddenFilesAndWarnsOfStrayOnes) {
     EXPECT_EQ(fs.getFileSize("notes", ""), 0u);
 }
 
+// A game folder made of links: a linked file is named after its path in the
+// folder, not its target; a linked folder is packed like a folder, scripts
+// included; a link back to a folder above it is skipped with a warning.
+TEST_F(ArchiveBuilderTest, VorpackNamesLinksAfterTheirPathsAndSkipsLinkCycles) {
+    const std::filesystem::path elsewhere = folder.path / "elsewhere";
+    std::filesystem::create_directories(elsewhere / "deep");
+    std::filesystem::create_directories(elsewhere / "assets" / "scripts");
+    const std::string picture = "\x89PNG\r\n\x1a\n the linked picture";
+    test::writeBytes((elsewhere / "deep" / "target.png").string(), picture);
+    test::writeBytes((elsewhere / "assets" / "door.anm").string(), R"({"loop": false, "frames": []})");
+    test::writeBytes((elsewhere / "assets" / "scripts" / "start.as").string(), "void main() {}\n");
+    std::filesystem::create_directories(source() / "pics");
+    std::filesystem::create_symlink("../../elsewhere/deep/target.png", source() / "pics" / "linked.png");
+    std::filesystem::create_directory_symlink(elsewhere / "assets", source() / "shared");
+    std::filesystem::create_directory_symlink("..", source() / "rooms" / "hall" / "up");
+
+    const std::string out = (folder.path / "out.vor").string();
+    ASSERT_EQ(run(source().string() + " " + out), 0);
+    EXPECT_EQ(errors(), std::vector<std::string>{(source() / "rooms" / "hall" / "up").string() +
+                                                 ": warning: the link leads to a folder that contains it; "
+                                                 "it is not followed"});
+    DesktopVorFileSystem fs(DesktopVorFileSystem::Location{out, (folder.path / "save").string()});
+    ASSERT_EQ(fs.getFileSize("pics/linked", ""), picture.size());
+    EXPECT_EQ(readEntry(fs, "pics/linked"), picture);
+    EXPECT_EQ(fs.getFileType("pics/linked"), ArchiveBuilder::pngType);
+    EXPECT_EQ(fs.getFile("shared/door", ""), R"({"loop": false, "frames": []})");
+    EXPECT_GT(fs.getFileSize("shared/scripts/start", ""), 0u);
+    EXPECT_EQ(fs.getFileSize("../elsewhere/deep/target", ""), 0u);
+    EXPECT_EQ(fs.getFileSize("rooms/hall/up/hall/door", ""), 0u);
+    EXPECT_EQ(fs.getFile("rooms/hall/door", ""), files.at("rooms/hall/door.anm"));
+}
+
 // Every line about a script or a document reads FILE:LINE:COLUMN: kind: text,
 // FILE as the user can open it from where the tool ran.
 TEST_F(ArchiveBuilderTest, ToolsReportFaultsInOneFormat) {
