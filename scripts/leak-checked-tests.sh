@@ -33,6 +33,8 @@ only_tracer_crashes() {
     "$temporary/LastTestsFailed.log" "$temporary/LastTest.log"
 }
 
+# A run that fails before testing must not be judged by an older run's logs.
+rm -f "$temporary/LastTestsFailed.log" "$temporary/LastTest.log"
 ctest --test-dir "$dir" --output-on-failure "$@" && exit 0
 for _ in 1 2 3; do
   only_tracer_crashes || exit 1
