@@ -14,6 +14,7 @@ endfunction()
 
 # vorel_test(NAME SOURCES src... [DEPENDS lib...] [LABELS label...])
 # A GoogleTest executable whose cases are registered with CTest one by one.
+# Suites labelled "tsan" are also gathered in the target tsan_suites.
 function(vorel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -21,6 +22,9 @@ function(vorel_test name)
   set(properties TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if("tsan" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY VOREL_TSAN_SUITES ${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

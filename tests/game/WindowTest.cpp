@@ -169,6 +169,7 @@ TEST_F(GameWindowSize, AWindowedClientOf1024x768MapsMovesAndClicksThroughTheLett
         {125, 5, "156 -114"},
         {0, 96, "0 0"},
         {1023, 671, "1279 719"},
+        {512, 384, "640 360"}, // the middle, where full screen would put the pointer back
         {355, 586, "444 613"}, // on the key
     };
     for (const Step& step : steps) {

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <malloc.h>
 
 namespace {
 
@@ -99,6 +100,27 @@ TEST_F(D3D9Draw, TextureFilledAgainAfterDrawingShowsItsNewPixels) {
     fill(texture, 4, 4, {0xFF405060});  // as a video frame is copied in
     drawQuad(-0.5f, -0.5f, width, height, white);
     EXPECT_EQ(rgb(pixels().at(5, 5)), (Rgb{0x40, 0x50, 0x60}));
+    texture->Release();
+}
+
+// glibc's M_PERTURB (as MALLOC_PERTURB_) fills memory from malloc with a
+// pattern; ASan fills it with its own.
+TEST_F(D3D9Draw, ManagedTextureMemoryReadsZeroAtItsFirstLock) {
+    struct Perturbed {
+        Perturbed() { mallopt(M_PERTURB, 0x5A); }
+        ~Perturbed() { mallopt(M_PERTURB, 0); }
+    };
+    constexpr UINT size = 32;  // 4 KiB: past malloc's per-thread cache, below its mmap threshold
+    IDirect3DTexture9* texture = nullptr;
+    D3DLOCKED_RECT locked{};
+    {
+        Perturbed perturbed;
+        ASSERT_EQ(D3DXCreateTexture(device, size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    }
+    const auto* bytes = static_cast<const unsigned char*>(locked.pBits);
+    EXPECT_TRUE(std::all_of(bytes, bytes + size * locked.Pitch, [](unsigned char b) { return b == 0; }));
+    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
     texture->Release();
 }
 

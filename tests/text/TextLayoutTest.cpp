@@ -51,6 +51,8 @@ TEST(TextDecodingTest, ReadsUtf8SequencesAndTakesOtherHighBytesAsLatin1) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", U"\u00F4\u0090\u0080\u0080"},
         {"lone continuation", "\x80\xBF", U"\u0080\u00BF"},
         {"invalid lead bytes", "\xF5\xFF", U"\u00F5\u00FF"},
+        {"F5 before continuation bytes", "\xF5\x80\x80\x80", U"\u00F5\u0080\u0080\u0080"},
+        {"F7 before continuation bytes", "\xF7\xBF\xBF\xBF", U"\u00F7\u00BF\u00BF\u00BF"},
     };
     for (const auto& c : cases) {
         std::u32string codes;
