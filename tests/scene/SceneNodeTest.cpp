@@ -154,6 +154,55 @@ TEST(SceneNode, RefusesToContainItself)
                              "Could not add outer to outer: it would contain itself."}));
 }
 
+// Chains far longer than a game builds, downwards (each new node under the
+// last) and upwards (the chain under each new node): the check against
+// containing itself costs only a step or two per node, so both build at
+// once, and it still finds a cycle through the whole chain either way.
+TEST(SceneNode, LongChainsBuildInEitherDirectionAndStillRefuseCycles)
+{
+    constexpr int length = 500000;
+    RecordingLog log;
+    for (const bool downwards : {true, false}) {
+        RCRef<SceneNode> top = new SceneNode(downwards ? "top" : "bottom");
+        SceneNode* bottom = top.get();
+        SceneNode* middle = nullptr;
+        for (int i = 1; i < length; ++i) {
+            const char* name = i == length / 2 ? "middle" : "link";
+            if (i == length - 1)
+                name = downwards ? "bottom" : "top";
+            SceneNode* node = new SceneNode(name);
+            if (downwards) {
+                bottom->addChild(node);
+                bottom = node;
+            } else {
+                node->addChild(top.get());
+                top = node;
+            }
+            if (i == length / 2)
+                middle = node;
+        }
+        bottom->addChild(top.get());
+        bottom->addChild(middle);
+        middle->addChild(top.get());
+        EXPECT_EQ(top->getParent(), nullptr);
+        EXPECT_TRUE(bottom->getChildren().empty());
+        // A branch with a child of its own moves to the bottom and back.
+        const RCRef<SceneNode> branch = new SceneNode("branch");
+        branch->addChild(new SceneNode("leaf"));
+        middle->addChild(branch.get());
+        bottom->addChild(branch.get());
+        EXPECT_EQ(branch->getParent(), bottom);
+        top->addChild(branch.get());
+        EXPECT_EQ(branch->getParent(), top.get());
+    }
+    const std::vector<std::string> refusals{"Could not add top to bottom: it would contain itself.",
+                                            "Could not add middle to bottom: it would contain itself.",
+                                            "Could not add top to middle: it would contain itself."};
+    EXPECT_EQ(log.lines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 3), refusals);
+    EXPECT_EQ(std::vector<std::string>(log.lines.begin() + 3, log.lines.end()), refusals);
+}
+
 // Counts the visibility tests the collection asks for, and keeps the order
 // in which drawables are added.
 class CountingRenderer : public RecordingRenderer {
