@@ -1,8 +1,7 @@
-// Building a chain of nodes as a script does it: each new node added under
-// the last one (downwards), or the chain so far added under each new node
-// (upwards). Arguments: the chain's length, and 1 for downwards.
+// Building a chain of nodes as a script does it, downwards or upwards.
+// Arguments: the chain's length, and 1 for downwards.
 
-#include "scene/SceneNode.h"
+#include "tests/scene/NodeChain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,20 +14,9 @@ void buildNodeChain(benchmark::State& state)
     const auto length = state.range(0);
     const bool downwards = state.range(1) != 0;
     for (auto _ : state) {
-        RCRef<SceneNode> top = new SceneNode("top");
-        SceneNode* bottom = top.get();
-        for (std::int64_t i = 1; i < length; ++i) {
-            SceneNode* node = new SceneNode("link");
-            if (downwards) {
-                bottom->addChild(node);
-                bottom = node;
-            } else {
-                node->addChild(top.get());
-                top = node;
-            }
-        }
+        test::NodeChain chain = test::buildNodeChain(int(length), downwards);
         state.PauseTiming();
-        top = nullptr;
+        chain.top = nullptr;
         state.ResumeTiming();
     }
 }

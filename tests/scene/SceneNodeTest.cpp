@@ -2,6 +2,7 @@
 #include "scene/SceneNode.h"
 #include "scene/StaticSprite.h"
 #include "tests/data/DataTestSupport.h"
+#include "tests/scene/NodeChain.h"
 #include "tests/scene/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -163,24 +164,7 @@ TEST(SceneNode, LongChainsBuildInEitherDirectionAndStillRefuseCycles)
     constexpr int length = 500000;
     RecordingLog log;
     for (const bool downwards : {true, false}) {
-        RCRef<SceneNode> top = new SceneNode(downwards ? "top" : "bottom");
-        SceneNode* bottom = top.get();
-        SceneNode* middle = nullptr;
-        for (int i = 1; i < length; ++i) {
-            const char* name = i == length / 2 ? "middle" : "link";
-            if (i == length - 1)
-                name = downwards ? "bottom" : "top";
-            SceneNode* node = new SceneNode(name);
-            if (downwards) {
-                bottom->addChild(node);
-                bottom = node;
-            } else {
-                node->addChild(top.get());
-                top = node;
-            }
-            if (i == length / 2)
-                middle = node;
-        }
+        auto [top, middle, bottom] = buildNodeChain(length, downwards);
         bottom->addChild(top.get());
         bottom->addChild(middle);
         middle->addChild(top.get());
