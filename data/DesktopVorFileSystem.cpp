@@ -117,18 +117,18 @@ DesktopVorFileSystem::DesktopVorFileSystem(const std::string& archiveName, const
 DesktopVorFileSystem::DesktopVorFileSystem(const Location& location)
     : archivePath(location.archivePath), saveFolder(location.saveFolder) {
     File archive = openForReading(archivePath);
-    if (!archive) {
+    const std::optional<std::vector<std::string>> dropped = archive ? readIndex(archive.get()) : std::nullopt;
+    archive.reset();
+    if (!dropped) {
         logLine("Severe error! Could not open data.vor.");
         return;
     }
-    std::vector<std::string> dropped = readIndex(archive.get());
-    archive.reset();
     settings = readStateFile("settings", ".cfg");
     if (!saveFolder.empty())
         logStream = std::make_unique<std::ofstream>(saveFolder + "/log.txt", std::ios::out | std::ios::trunc);
     fileSystem = this;
     logLine("Data directory: " + saveFolder + "\n");
-    for (const std::string& name : dropped)
+    for (const std::string& name : *dropped)
         logLine("Archive entry " + name + " lies past the end of the archive.");
 }
 
@@ -143,7 +143,7 @@ DesktopVorFileSystem::~DesktopVorFileSystem() {
         logStream->close();
 }
 
-std::vector<std::string> DesktopVorFileSystem::readIndex(FILE* archive) {
+std::optional<std::vector<std::string>> DesktopVorFileSystem::readIndex(FILE* archive) {
     std::vector<std::string> dropped;
     if (std::fseek(archive, 0, SEEK_END) != 0)
         return dropped;
@@ -152,6 +152,8 @@ std::vector<std::string> DesktopVorFileSystem::readIndex(FILE* archive) {
     std::uint32_t indexEnd;
     if (!readBigEndian<4>(archive, indexEnd))
         return dropped;
+    if (indexEnd > archiveSize)
+        return std::nullopt;
     // A record cut off by the end of the file ends the index; the records
     // before it stay.
     for (std::uint32_t position = 4; position < indexEnd;) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     // saves in saveSubFolder of the user's data folder, created when missing.
     DesktopVorFileSystem(const std::string& archiveName, const std::string& saveSubFolder);
     // Reads the index, the settings and opens the log, then registers as
-    // fileSystem; without an archive it does none of that.
+    // fileSystem; without a readable archive (missing, or its index claims
+    // more bytes than the file has) it does none of that.
     explicit DesktopVorFileSystem(const Location& location);
     ~DesktopVorFileSystem() override;
 
@@ -60,8 +62,9 @@ public:
 
 private:
     // Fills the index; gives the names of the records that were dropped
-    // because their bytes lie past the end of the archive.
-    std::vector<std::string> readIndex(FILE* archive);
+    // because their bytes lie past the end of the archive, or nothing when
+    // the index itself claims to run past it (a damaged archive).
+    std::optional<std::vector<std::string>> readIndex(FILE* archive);
     // Stamps "savegame_seconds" into state, then replaces the file
     // name + extension in the save folder. A name that is not a plain file
     // name writes nothing; every failure is logged.

@@ -10,19 +10,29 @@ namespace vorel {
 
 namespace {
 
-bool crossesEdge(glm::vec2 s, glm::vec2 e, glm::vec2 a, glm::vec2 b)
+// How the segment s-e meets the edge a-b: where along s-e (0 at s, 1 at e)
+// the two touch or cross, if they do and are not parallel, and whether the
+// crossing lies strictly inside both and the edge shares no end with s-e.
+struct Meeting {
+    bool met = false;
+    bool crossed = false;
+    float at = 0.0f;
+};
+
+Meeting meet(glm::vec2 s, glm::vec2 e, glm::vec2 a, glm::vec2 b)
 {
-    if (a == s || a == e || b == s || b == e)
-        return false;
     if (std::min(s.x, e.x) > std::max(a.x, b.x) || std::min(a.x, b.x) > std::max(s.x, e.x)
         || std::min(s.y, e.y) > std::max(a.y, b.y) || std::min(a.y, b.y) > std::max(s.y, e.y))
-        return false;
+        return {};
     const float den = (b.y - a.y) * (e.x - s.x) - (b.x - a.x) * (e.y - s.y);
     if (std::fabs(double(den)) < double(1e-6f))
-        return false;
+        return {};
     const float ua = ((b.x - a.x) * (s.y - a.y) - (b.y - a.y) * (s.x - a.x)) / den;
     const float ub = ((e.x - s.x) * (s.y - a.y) - (e.y - s.y) * (s.x - a.x)) / den;
-    return ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f;
+    if (!(ua >= 0.0f && ua <= 1.0f && ub >= 0.0f && ub <= 1.0f))
+        return {};
+    const bool sharesAnEnd = a == s || a == e || b == s || b == e;
+    return {true, !sharesAnEnd && ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f, ua};
 }
 
 bool isFinite(glm::vec2 v)
@@ -112,25 +122,34 @@ AreaEdges::BucketRange AreaEdges::rowsOf(float from, float to) const
     return {bucketOf(from, origin.y, bucketsPerUnit.y, rows), bucketOf(to, origin.y, bucketsPerUnit.y, rows)};
 }
 
-bool AreaEdges::crossedOnce(std::uint32_t edge, glm::vec2 s, glm::vec2 e)
+bool AreaEdges::crossedOnce(std::uint32_t edge, glm::vec2 s, glm::vec2 e, std::vector<float>& meetings)
 {
     if (testedBy[edge] == query)
         return false;
     testedBy[edge] = query;
-    return crossesEdge(s, e, edges[edge].a, edges[edge].b);
+    return crossedOrMet(edge, s, e, meetings);
 }
 
-// An edge whose box is apart from the segment's box is never crossed, and
+bool AreaEdges::crossedOrMet(std::uint32_t edge, glm::vec2 s, glm::vec2 e, std::vector<float>& meetings) const
+{
+    const Meeting meeting = meet(s, e, edges[edge].a, edges[edge].b);
+    if (meeting.met && !meeting.crossed)
+        meetings.push_back(meeting.at);
+    return meeting.crossed;
+}
+
+// An edge whose box is apart from the segment's box never meets it, and
 // every edge whose box meets it is filed in a bucket that the segment's box
 // covers.
-bool AreaEdges::crossedBy(glm::vec2 s, glm::vec2 e)
+bool AreaEdges::crossedBy(glm::vec2 s, glm::vec2 e, std::vector<float>& meetings)
 {
+    meetings.clear();
     if (++query == 0) {
         std::fill(testedBy.begin(), testedBy.end(), 0);
         query = 1;
     }
     for (std::uint32_t edge : unfiled)
-        if (crossesEdge(s, e, edges[edge].a, edges[edge].b))
+        if (crossedOrMet(edge, s, e, meetings))
             return true;
     const BucketRange cs = columnsOf(std::min(s.x, e.x), std::max(s.x, e.x));
     const BucketRange rs = rowsOf(std::min(s.y, e.y), std::max(s.y, e.y));
@@ -138,7 +157,7 @@ bool AreaEdges::crossedBy(glm::vec2 s, glm::vec2 e)
         for (int column = cs.first; column <= cs.last; ++column) {
             const std::size_t bucket = std::size_t(row * columns + column);
             for (std::uint32_t i = bucketStarts[bucket]; i < bucketStarts[bucket + 1]; ++i)
-                if (crossedOnce(bucketEdges[i], s, e))
+                if (crossedOnce(bucketEdges[i], s, e, meetings))
                     return true;
         }
     return false;

@@ -18,8 +18,11 @@ public:
     explicit AreaEdges(const std::vector<RCRef<Polygon>>& areas);
 
     // Whether the segment s-e crosses an edge strictly inside both; edges that
-    // share an end with the segment, and parallel ones, do not count.
-    bool crossedBy(glm::vec2 s, glm::vec2 e);
+    // share an end with the segment, and parallel ones, do not count. When it
+    // crosses none, meetings holds the fractions of the way from s to e at
+    // which it touches the other edges or crosses them at an end; a parallel
+    // edge is met where its neighbours are.
+    bool crossedBy(glm::vec2 s, glm::vec2 e, std::vector<float>& meetings);
 
 private:
     struct Edge {
@@ -33,7 +36,8 @@ private:
 
     BucketRange columnsOf(float from, float to) const;
     BucketRange rowsOf(float from, float to) const;
-    bool crossedOnce(std::uint32_t edge, glm::vec2 s, glm::vec2 e);
+    bool crossedOnce(std::uint32_t edge, glm::vec2 s, glm::vec2 e, std::vector<float>& meetings);
+    bool crossedOrMet(std::uint32_t edge, glm::vec2 s, glm::vec2 e, std::vector<float>& meetings) const;
 
     std::vector<Edge> edges;
     // Edges left out of the buckets, tested for every segment.

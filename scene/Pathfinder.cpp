@@ -340,6 +340,24 @@ std::pair<float, std::size_t> farthestPoint(const PointColumns& points, std::siz
 
 } // namespace
 
+// Between two neighbouring meetings the segment crosses no edge, so the
+// middle of that piece tells for all of it.
+bool Pathfinder::leavesTheFloor(glm::vec2 s, glm::vec2 e, std::vector<float>& meetings) const
+{
+    meetings.push_back(0.0f);
+    meetings.push_back(1.0f);
+    std::sort(meetings.begin(), meetings.end());
+    for (std::size_t i = 0; i + 1 < meetings.size(); ++i) {
+        if (!(meetings[i + 1] > meetings[i]))
+            continue;
+        const glm::vec2 middle = s + (e - s) * ((meetings[i] + meetings[i + 1]) * 0.5f);
+        if (std::none_of(walkableAreas.begin(), walkableAreas.end(),
+                         [middle](const RCRef<Polygon>& area) { return area->contains(middle); }))
+            return true;
+    }
+    return false;
+}
+
 std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& points, float epsilon)
 {
     if (points.empty())
@@ -360,11 +378,13 @@ std::vector<glm::ivec2> Pathfinder::simplifyPath(const std::vector<glm::ivec2>& 
     }
     std::vector<glm::ivec2> result{points.front()};
     std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, points.size() - 1}};
+    std::vector<float> meetings;
     while (!ranges.empty()) {
         const auto [first, last] = ranges.back();
         ranges.pop_back();
         const auto [largest, farthest] = farthestPoint(columns, first, last);
-        if (largest > epsilon && edges.crossedBy({columns.x[first], columns.y[first]}, {columns.x[last], columns.y[last]})) {
+        const glm::vec2 s(columns.x[first], columns.y[first]), e(columns.x[last], columns.y[last]);
+        if (largest > epsilon && (edges.crossedBy(s, e, meetings) || leavesTheFloor(s, e, meetings))) {
             ranges.push_back({farthest, last});
             ranges.push_back({first, farthest});
         } else {

@@ -57,7 +57,7 @@ public:
 
     // Keeps the first and last point and every bend that is farther than
     // epsilon (a squared distance) from the straight line and whose shortcut
-    // would cross an area edge.
+    // would cross an area edge or leave every area.
     std::vector<glm::ivec2> simplifyPath(const std::vector<glm::ivec2>& points, float epsilon);
 
 private:
@@ -73,6 +73,9 @@ private:
         OpenList openList;
     };
     AreaIndex& areaIndex();
+    // Whether a part of the segment s-e lies outside every area, given where
+    // it meets the areas' edges (which it then reorders).
+    bool leavesTheFloor(glm::vec2 s, glm::vec2 e, std::vector<float>& meetings) const;
 
     std::vector<RCRef<Polygon>> walkableAreas;
     std::unique_ptr<AreaIndex> index;

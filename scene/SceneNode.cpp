@@ -158,18 +158,42 @@ void SceneNode::updateTransform()
         parent->markChildBoundsDirty();
 }
 
-bool SceneNode::isSelfOrAncestor(const SceneElement* element) const
+// The element contains this node when it is this node or an ancestor, that
+// is when this node lies in the element's subtree. The walk up from here and
+// the walk through that subtree take their steps in turn, so the check costs
+// no more than the shorter of the two: a new leaf under a deep node, or a
+// deep chain under a new node, costs a step or two.
+bool SceneNode::wouldContainItself(const SceneElement* element) const
 {
-    for (const SceneElement* node = this; node; node = node->getParent()) {
-        if (node == element)
+    if (element == this)
+        return true;
+    if (!element->isNode())
+        return false;
+    const auto* subtree = static_cast<const SceneNode*>(element);
+    if (subtree->children.empty())
+        return false;
+    // Each node the walk down went through, with the index of its next child.
+    std::vector<std::pair<const SceneNode*, std::size_t>> down{{subtree, 0}};
+    for (const SceneElement* up = parent; up && !down.empty(); up = up->getParent()) {
+        if (up == element)
             return true;
+        auto& [node, next] = down.back();
+        if (next == node->children.size()) {
+            down.pop_back();
+            continue;
+        }
+        const SceneElement* child = node->children[next++].get();
+        if (child == this)
+            return true;
+        if (child->isNode())
+            down.emplace_back(static_cast<const SceneNode*>(child), 0);
     }
     return false;
 }
 
 void SceneNode::addChild(SceneElement* child)
 {
-    if (isSelfOrAncestor(child)) {
+    if (wouldContainItself(child)) {
         logger->log("Could not add " + child->getName() + " to " + name + ": it would contain itself.");
         return;
     }

@@ -33,7 +33,7 @@ public:
     void markChildBoundsDirty() { childBoundsDirty = true; }
 
 private:
-    bool isSelfOrAncestor(const SceneElement* element) const;
+    bool wouldContainItself(const SceneElement* element) const;
     void collectChildren(IRenderer* r, bool testing);
     // The union of the children's bounds, when a child's transform changed.
     void updateBounds();

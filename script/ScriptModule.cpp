@@ -5,6 +5,7 @@
 #include "script/FileBinaryStream.h"
 #include "script/ScriptException.h"
 #include "script/ScriptInterface.h"
+#include "script/ScriptMemory.h"
 #include "script/ScriptMessageCallback.h"
 #include "script/ScriptRegistrar.h"
 
@@ -38,6 +39,11 @@ int initialisingGlobals(asIScriptModule* module, Initialise initialise)
     return result;
 }
 
+// A waiting parallel script holds a script context of about 5 KB and is
+// resumed every frame: 10,000 of them take about 50 MB and 4 ms of a frame.
+constexpr std::size_t maxPScripts = 10000;
+constexpr const char* tooManyPScripts = "Could not launch P-script: 10000 parallel scripts are already running.";
+
 } // namespace
 
 ScriptModule::ScriptModule(Core* core) : core(core) {}
@@ -49,6 +55,7 @@ ScriptModule::~ScriptModule()
 
 bool ScriptModule::init()
 {
+    useScriptMemory();
     engine = asCreateScriptEngine();
     setUpScriptEngine(engine);
     stringArrayType = engine->GetTypeInfoById(engine->GetTypeIdByDecl("string[]"));
@@ -192,10 +199,15 @@ void ScriptModule::launchPScript(asIScriptFunction* function)
         raiseScriptException("Could not launch P-script.");
         return;
     }
+    if (pScripts.size() >= maxPScripts) {
+        raiseScriptException(tooManyPScripts);
+        return;
+    }
     asIScriptModule* module = scriptCallStack.back().module;
-    asIScriptContext* pContext = engine->CreateContext();
-    if (pContext->Prepare(function) < 0) {
-        pContext->Release();
+    asIScriptContext* pContext = createScriptContext(engine);
+    if (!pContext || pContext->Prepare(function) < 0) {
+        if (pContext)
+            pContext->Release();
         raiseScriptException("Could not launch P-script.");
         return;
     }

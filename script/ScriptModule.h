@@ -51,7 +51,8 @@ public:
     // next update.
     void setScript(const std::string& name);
     // Runs function in a context of its own; if it yields, it is resumed once
-    // per frame until it ends.
+    // per frame until it ends. Refused with a script exception when 10,000
+    // parallel scripts are waiting, or no context can be made.
     void launchPScript(AngelScript::asIScriptFunction* function);
     // Suspends the calling parallel script; returns the last frame time.
     float yield();

@@ -175,21 +175,41 @@ TEST_F(DesktopVorFileSystemTest, ArchiveCutShortKeepsTheEntriesItHolds) {
     writer.add({"whole", zlibCompress("complete entry"), 0});
     writer.add({"cut", zlibCompress(pseudoRandomBytes(50000, 5)), 0});
     writer.add({"index cut", "x", 0});
-    std::string archive = writer.build();
-    // The index claims more records than the file holds: the index ends
-    // inside the third record, and no entry's bytes are there.
-    std::string cutIndex = archive.substr(0, 4 + 2 + 5 + 9 + 2 + 3 + 9 + 4);
-    auto fs = start(cutIndex);
-    EXPECT_EQ(log.lines.size(), 3u);
-    EXPECT_EQ(fs->getFileSize("whole", ""), 0u);
-    EXPECT_EQ(fs->getFileSize("cut", ""), 0u);
-    EXPECT_EQ(fs->getFileSize("index cut", ""), 0u);
-    fs.reset();
-
-    fs = start(archive.substr(0, archive.size() - 20000));
+    auto fs = start(writer.build().substr(0, writer.build().size() - 20000));
     EXPECT_EQ(fs->getFile("whole", ""), "complete entry");
     EXPECT_EQ(fs->getFile("cut", ""), "");
     EXPECT_EQ(fs->getFileSize("index cut", ""), 0u);
+}
+
+// An index that claims more bytes than the file has marks a damaged archive:
+// the start fails as for a missing one, with no entry read.
+TEST_F(DesktopVorFileSystemTest, IndexLongerThanTheFileIsADamagedArchive) {
+    ArchiveWriter writer;
+    writer.add({"whole", zlibCompress("complete entry"), 0});
+    writer.add({"second", zlibCompress(pseudoRandomBytes(5000, 5)), 0});
+    const std::string archive = writer.build();
+    const std::uint32_t indexEnd = test::bigEndianAt(archive, 0, 4);
+    auto withIndexEnd = [](std::string bytes, std::uint32_t end) {
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>(end >> (24 - 8 * i));
+        return bytes;
+    };
+    const std::string damaged[] = {
+        withIndexEnd(archive, 0xFFFFFFFFu),
+        withIndexEnd(archive, static_cast<std::uint32_t>(archive.size()) + 1),
+        archive.substr(0, indexEnd - 1),  // cut inside the index
+    };
+    for (const std::string& bytes : damaged) {
+        auto fs = start(bytes);
+        EXPECT_EQ(fileSystem, nullptr);
+        EXPECT_EQ(fs->getLogStream(), nullptr);
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"Severe error! Could not open data.vor."}));
+        log.lines.clear();
+    }
+    // An index that ends exactly at the end of the file is whole.
+    ArchiveWriter onlyIndex;
+    auto fs = start(withIndexEnd(onlyIndex.build(), static_cast<std::uint32_t>(onlyIndex.build().size())));
+    EXPECT_EQ(fileSystem, fs.get());
 }
 
 TEST_F(DesktopVorFileSystemTest, StartRegistersTruncatesTheLogAndLogsTheSaveFolder) {

@@ -10,7 +10,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -85,6 +87,31 @@ TEST(Game, PlaysAScenarioThatWalksSavesPlaysASoundAndExits)
     EXPECT_GT(saved.longs["savegame_seconds"], 0);
 
     EXPECT_GT(loudestSample(vorel::test::readBytes(wave.string())), 1000);
+}
+
+// The hero walks past a notch cut into the floor from above (x 560 to 720,
+// down to y 640) and stands, in every frame, on the floor or less than a
+// path cell into the notch where the walk rounds its corners.
+TEST(Game, WalksAroundANotchInTheFloor)
+{
+    GameProcess game(archive("notch"));
+    game.setEnvironment("ALSOFT_DRIVERS", "null");
+    game.start();
+    ASSERT_EQ(game.wait(), 0) << game.log();
+    const std::string log = game.log();
+    ASSERT_NE(log.find("walking true to 1000 500\n"), std::string::npos) << log;
+    ASSERT_NE(log.find("arrived\n"), std::string::npos) << log;
+    std::istringstream lines(log);
+    int frames = 0;
+    for (std::string line; std::getline(lines, line);) {
+        float x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "at %f %f", &x, &y) != 2)
+            continue;
+        ++frames;
+        const float depth = std::min({x - 560.0f, 720.0f - x, 640.0f - y});
+        EXPECT_LE(depth, 4.0f) << line;
+    }
+    EXPECT_GT(frames, 10);
 }
 
 // A game whose window is up and shows a picture.

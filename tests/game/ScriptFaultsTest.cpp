@@ -16,9 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Recursion without end in main(), a chain of nested nodes deeper than any
-// thread's stack that is drawn and then released, and a room whose
-// animation is malformed.
+// Recursion without end in main(), two chains of nested nodes deeper than
+// any thread's stack, one built upwards and one downwards, that are drawn and
+// then released, more parallel scripts than the game runs at once, and a
+// room whose animation is malformed.
 const char* const mainScript = R"(
 int frames = 0;
 
@@ -32,7 +33,16 @@ void main()
         @top = link;
     }
     addNode(top);
-    print("chain built");
+    Node@ first = Node("link");
+    Node@ bottom = first;
+    for (int i = 0; i < 120000; i++) {
+        Node@ link = Node("link");
+        bottom.addNode(link);
+        @bottom = link;
+    }
+    bottom.addStaticSprite(StaticSprite("leaf", "rooms/garden/key"));
+    addNode(first);
+    print("chains built");
     recurse();
 }
 
@@ -41,9 +51,20 @@ void recurse()
     recurse();
 }
 
+void waits()
+{
+    while (true)
+        yield();
+}
+
 void update(float tpf)
 {
     frames++;
+    if (frames == 2) {
+        for (int i = 0; i < 20000; i++)
+            p(waits);
+        print("every parallel script launched");
+    }
     if (frames == 3) {
         clearScene();
         print("chain released");
@@ -79,7 +100,7 @@ fs::path packScenario(const fs::path& folder)
     return archive;
 }
 
-TEST(ScriptFaults, RecursionDeepNodesAndABrokenRoomLeaveTheGameRunning)
+TEST(ScriptFaults, RecursionDeepNodesParallelScriptsAndABrokenRoomLeaveTheGameRunning)
 {
     const vorel::test::TemporaryFolder folder;
     GameProcess game(packScenario(folder.path).string());
@@ -88,11 +109,14 @@ TEST(ScriptFaults, RecursionDeepNodesAndABrokenRoomLeaveTheGameRunning)
     ASSERT_EQ(game.wait(), 0) << game.log();
     const std::string log = game.log();
     std::size_t at = 0;
-    for (const char* text : {"chain built\n", "The following exception occurred:\nStack overflow\n",
+    for (const char* text : {"chains built\n", "The following exception occurred:\nStack overflow\n",
+                             "The following exception occurred:\nCould not launch P-script: 10000 parallel scripts are "
+                             "already running.\n",
                              "chain released\n", "The following exception occurred:\n", "still running\n"}) {
         at = log.find(text, at);
         ASSERT_NE(at, std::string::npos) << text << " missing, in order, from\n" << log.substr(0, 4000);
     }
+    EXPECT_EQ(log.find("every parallel script launched"), std::string::npos);
 }
 
 } // namespace

@@ -89,6 +89,24 @@ INSTANTIATE_TEST_SUITE_P(Game, StartFailure,
             "no audio device could be opened", "precached\n", true, true}),
     [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
 
+// An archive whose first four bytes claim an index longer than the file is
+// damaged: nothing of it is read, and the start fails as without one.
+TEST(Game, ArchiveWhoseIndexRunsPastItsEndDoesNotStart)
+{
+    const vorel::test::TemporaryFolder source;
+    std::string archive = vorel::test::readBytes(std::string(GAME_ARCHIVES) + "/play.vor");
+    archive.replace(0, 4, "\xFF\xFF\xFF\xFF");
+    vorel::test::writeBytes(source.file("data.vor"), archive);
+    GameProcess game(source.file("data.vor"));
+    game.captureErrors();
+    game.start();
+    ASSERT_EQ(game.wait(60), 1) << game.errors() << game.log();
+    EXPECT_EQ(game.errors(), "vorel: could not start: the game data "
+                                 + fs::canonical(game.folder.path / "game").string()
+                                 + "/data.vor is missing or unreadable\n");
+    EXPECT_FALSE(fs::exists(game.saveFolder() / "log.txt"));
+}
+
 TEST(Game, PlaysWithItsLogOnStderrWhenTheDataFolderCannotBeMade)
 {
     GameProcess game(std::string(GAME_ARCHIVES) + "/play.vor");

@@ -34,6 +34,48 @@ std::string describe(const Points& points)
     return text;
 }
 
+bool onTheFloor(const std::vector<RCRef<Polygon>>& areas, glm::vec2 point)
+{
+    return std::any_of(areas.begin(), areas.end(), [point](const RCRef<Polygon>& area) { return area->contains(point); });
+}
+
+float distance(glm::vec2 point, glm::vec2 a, glm::vec2 b)
+{
+    const glm::vec2 d = b - a;
+    const float length2 = d.x * d.x + d.y * d.y;
+    const float t = length2 > 0.0f ? std::clamp(((point - a).x * d.x + (point - a).y * d.y) / length2, 0.0f, 1.0f) : 0.0f;
+    const glm::vec2 off = point - (a + d * t);
+    return std::sqrt(off.x * off.x + off.y * off.y);
+}
+
+// How far the path strays from the floor at its worst, sampled every pixel
+// along every segment: 0 on the floor, else the distance to the nearest area
+// edge.
+float deepestStray(const std::vector<RCRef<Polygon>>& areas, const Points& path)
+{
+    float deepest = 0.0f;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const glm::vec2 a = path[i], b = path[i + 1];
+        const int samples = 1 + int(std::ceil(distance(a, b, b)));
+        for (int k = 0; k <= samples; ++k) {
+            const glm::vec2 point = a + (b - a) * (float(k) / float(samples));
+            if (onTheFloor(areas, point))
+                continue;
+            float nearest = INFINITY;
+            for (const RCRef<Polygon>& area : areas) {
+                const std::vector<glm::vec2>& corners = area->getVertices();
+                for (std::size_t j = 0; j < corners.size(); ++j)
+                    nearest = std::min(nearest, distance(point, corners[j], corners[(j + 1) % corners.size()]));
+            }
+            deepest = std::max(deepest, nearest);
+        }
+    }
+    return deepest;
+}
+
+// A grid path may cut a corner of the floor by less than a cell.
+constexpr float cellSlack = 4.0f;
+
 TEST(Pathfinder, NoAreasGiveNoPath)
 {
     Pathfinder finder;
@@ -78,6 +120,24 @@ TEST(Pathfinder, LShapeKeepsTheBend)
     EXPECT_EQ(finder.findPath({20, 20}, {180, 180}, 1e9f), (Points{{20, 20}, {180, 180}}));
     // A negative threshold behaves as 0 instead of splitting forever.
     EXPECT_EQ(finder.findPath({20, 20}, {180, 180}, -5.0f), path);
+}
+
+// A notch cut into the floor from above, between the start and the goal:
+// the path's ends of the shortcut into the notch lie on its two walls, so no
+// edge is crossed strictly, but the shortcut runs up to 40 pixels deep
+// inside the notch.
+TEST(Pathfinder, ShortcutsStayOutOfANotchInTheFloor)
+{
+    Pathfinder finder;
+    finder.addWalkableArea(makePolygon({{0, 460}, {560, 460}, {560, 640}, {720, 640}, {720, 460}, {1280, 460},
+                                        {1280, 720}, {0, 720}}));
+    for (float epsilon : {0.0f, 4.0f}) {
+        const Points path = finder.findPath({200, 600}, {1000, 500}, epsilon);
+        ASSERT_GE(path.size(), 3u);
+        EXPECT_EQ(path.front(), glm::ivec2(200, 600));
+        EXPECT_EQ(path.back(), glm::ivec2(1000, 500));
+        EXPECT_LE(deepestStray(finder.getWalkableAreas(), path), cellSlack) << epsilon << ": " << describe(path);
+    }
 }
 
 TEST(Pathfinder, SnapsTargetAndStartToNearestWalkableCell)
@@ -154,7 +214,8 @@ TEST(Pathfinder, AreaThatGainsACornerIsSearchedAnew)
 }
 
 // A comb maze with a fractional, overlapping second area: the exact points
-// the search and the simplification give, pinned.
+// the search and the simplification give, pinned. No shortcut at threshold
+// 0 cuts through a pointed wall tip.
 class GoldenRoom : public ::testing::Test {
 protected:
     GoldenRoom()
@@ -174,12 +235,12 @@ TEST_F(GoldenRoom, PinnedPaths)
     };
     const Case cases[] = {
         {{104, 64}, {560, 320}, 0.0f,
-         {{104, 64}, {112, 72}, {112, 300}, {120, 320}, {140, 320}, {144, 104}, {164, 124}, {164, 308},
-          {168, 312}, {188, 312}, {188, 116}, {192, 112}, {196, 104}, {212, 120}, {212, 300}, {216, 316},
-          {220, 320}, {240, 320}, {244, 104}, {264, 124}, {264, 308}, {268, 312}, {288, 312}, {288, 116},
-          {292, 112}, {296, 104}, {312, 120}, {312, 300}, {320, 320}, {340, 320}, {344, 104}, {364, 124},
-          {364, 308}, {368, 312}, {388, 312}, {388, 116}, {392, 112}, {396, 104}, {428, 136}, {428, 164},
-          {540, 276}, {560, 320}}},
+         {{104, 64}, {112, 72}, {112, 300}, {120, 320}, {140, 320}, {140, 108}, {144, 104}, {164, 124},
+          {164, 308}, {168, 312}, {188, 312}, {188, 116}, {192, 112}, {192, 108}, {196, 104}, {212, 120},
+          {212, 300}, {216, 316}, {220, 320}, {240, 320}, {240, 108}, {244, 104}, {264, 124}, {264, 308},
+          {268, 312}, {288, 312}, {288, 116}, {292, 112}, {292, 108}, {296, 104}, {312, 120}, {312, 300},
+          {320, 320}, {340, 320}, {340, 108}, {344, 104}, {364, 124}, {364, 308}, {368, 312}, {388, 312},
+          {388, 116}, {392, 112}, {392, 108}, {396, 104}, {428, 136}, {428, 164}, {540, 276}, {560, 320}}},
         {{104, 64}, {560, 320}, 40.0f,
          {{104, 64}, {112, 72}, {112, 300}, {120, 320}, {140, 320}, {144, 104}, {164, 124}, {168, 312},
           {188, 312}, {188, 116}, {196, 104}, {212, 120}, {216, 316}, {240, 320}, {244, 104}, {264, 124},
@@ -192,14 +253,18 @@ TEST_F(GoldenRoom, PinnedPaths)
           {396, 104}, {560, 320}}},
         // Both ends outside every area: snapped before the search.
         {{700, 700}, {50, 10}, 0.0f,
-         {{500, 372}, {400, 272}, {396, 104}, {376, 104}, {376, 308}, {372, 312}, {368, 312}, {352, 296},
-          {352, 116}, {348, 112}, {344, 104}, {328, 104}, {328, 300}, {320, 320}, {300, 300}, {300, 108},
-          {296, 104}, {276, 104}, {276, 308}, {272, 312}, {268, 312}, {252, 296}, {252, 116}, {248, 112},
-          {244, 104}, {228, 104}, {228, 300}, {220, 320}, {200, 284}, {200, 108}, {192, 100}, {176, 96},
+         {{500, 372}, {400, 272}, {400, 108}, {396, 104}, {376, 104}, {376, 308}, {372, 312}, {368, 312},
+          {352, 296}, {352, 116}, {348, 112}, {348, 108}, {344, 104}, {328, 104}, {328, 300}, {320, 320},
+          {300, 300}, {300, 108}, {296, 104}, {276, 104}, {276, 308}, {272, 312}, {268, 312}, {252, 296},
+          {252, 116}, {248, 112}, {248, 108}, {244, 104}, {228, 104}, {228, 300}, {220, 320}, {200, 284},
+          {200, 108}, {192, 100}, {176, 96},
           {176, 312}, {168, 312}, {164, 308}, {164, 200}, {152, 116}, {148, 108}, {132, 92}, {128, 92},
           {128, 304}, {120, 320}, {112, 300}, {112, 84}, {100, 60}}},
     };
     for (const Case& c : cases) {
+        if (c.epsilon == 0.0f) {
+            EXPECT_LE(deepestStray(finder.getWalkableAreas(), c.expected), cellSlack) << describe(c.expected);
+        }
         EXPECT_EQ(finder.findPath(c.start, c.goal, c.epsilon), c.expected) << describe(finder.findPath(c.start, c.goal, c.epsilon));
         EXPECT_EQ(finder.findPath(c.start, c.goal, c.epsilon), c.expected) << "second search";
     }
@@ -232,9 +297,9 @@ TEST(PathfinderMaze, PinnedLongPaths)
         std::uint64_t fingerprint;
     };
     const Case cases[] = {
-        {{1278, 718}, 0.0f, 162, {1276, 716}, 7227636581869994819ull},
+        {{1278, 718}, 0.0f, 190, {1276, 716}, 222801076241252550ull},
         {{1278, 718}, 100.0f, 107, {1276, 716}, 11411775649656570142ull},
-        {{1244, 360}, 0.0f, 167, {1240, 360}, 223061093796330209ull},  // inside a wall
+        {{1244, 360}, 0.0f, 189, {1240, 360}, 3013267765023391861ull},  // inside a wall
         {{1244, 360}, 100.0f, 103, {1240, 360}, 13877807947329267258ull},
     };
     for (const Case& c : cases) {
@@ -497,7 +562,7 @@ public:
                 farthest = i;
             }
         }
-        if (!(largest > epsilon) || !crossesAnEdge(s, e))
+        if (!(largest > epsilon) || (!crossesAnEdge(s, e) && !leavesTheFloor(s, e)))
             return {points.front(), points.back()};
         Points result = simplify(Points(points.begin(), points.begin() + std::ptrdiff_t(farthest) + 1), epsilon);
         result.pop_back();
@@ -511,15 +576,17 @@ private:
         bool operator()(glm::ivec2 a, glm::ivec2 b) const { return a.y < b.y || (a.y == b.y && a.x < b.x); }
     };
 
-    bool crossesAnEdge(glm::vec2 s, glm::vec2 e) const
+    // Calls meet(a, b, ua, ub) for every edge a-b whose box meets the box of
+    // s-e and that is not parallel to it, with the fractions of the way along
+    // s-e and along a-b where their lines cross; true as soon as meet is.
+    template <typename Meet>
+    bool anyEdge(glm::vec2 s, glm::vec2 e, Meet meet) const
     {
         for (const RCRef<Polygon>& area : areas) {
             const std::vector<glm::vec2>& corners = area->getVertices();
             for (std::size_t j = 0; j < corners.size(); ++j) {
                 const glm::vec2 a = corners[j];
                 const glm::vec2 b = corners[(j + 1) % corners.size()];
-                if (a == s || a == e || b == s || b == e)
-                    continue;
                 if (std::min(s.x, e.x) > std::max(a.x, b.x) || std::min(a.x, b.x) > std::max(s.x, e.x)
                     || std::min(s.y, e.y) > std::max(a.y, b.y) || std::min(a.y, b.y) > std::max(s.y, e.y))
                     continue;
@@ -528,10 +595,34 @@ private:
                     continue;
                 const float ua = ((b.x - a.x) * (s.y - a.y) - (b.y - a.y) * (s.x - a.x)) / den;
                 const float ub = ((e.x - s.x) * (s.y - a.y) - (e.y - s.y) * (s.x - a.x)) / den;
-                if (ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f)
+                if (meet(a, b, ua, ub))
                     return true;
             }
         }
+        return false;
+    }
+
+    bool crossesAnEdge(glm::vec2 s, glm::vec2 e) const
+    {
+        return anyEdge(s, e, [s, e](glm::vec2 a, glm::vec2 b, float ua, float ub) {
+            return a != s && a != e && b != s && b != e && ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f;
+        });
+    }
+
+    // Splits s-e wherever it meets an edge that is not parallel to it, and
+    // tests the middle of every piece.
+    bool leavesTheFloor(glm::vec2 s, glm::vec2 e) const
+    {
+        std::vector<float> at{0.0f, 1.0f};
+        anyEdge(s, e, [&at](glm::vec2, glm::vec2, float ua, float ub) {
+            if (ua >= 0.0f && ua <= 1.0f && ub >= 0.0f && ub <= 1.0f)
+                at.push_back(ua);
+            return false;
+        });
+        std::sort(at.begin(), at.end());
+        for (std::size_t i = 0; i + 1 < at.size(); ++i)
+            if (at[i + 1] > at[i] && !onTheFloor(areas, s + (e - s) * ((at[i] + at[i + 1]) * 0.5f)))
+                return true;
         return false;
     }
 
@@ -595,6 +686,99 @@ TEST(Pathfinder, ThinsLikeThePlainThinning)
         const float epsilon = seed % 3 == 0 ? 0.0f : float(random() % 4001) / 10.0f;
         ASSERT_EQ(finder.simplifyPath(walk, epsilon), plain.simplify(walk, epsilon)) << "seed " << seed;
     }
+}
+
+// Floors of rooms, clockwise on screen, with corners on cell points or off
+// them: a rectangle with rectangular notches cut into its top and bottom
+// edges, an L in any of its four turns, and a comb maze.
+class RandomFloors {
+public:
+    explicit RandomFloors(unsigned seed) : random(seed) {}
+
+    int between(int low, int high) { return low + int(random() % unsigned(high - low + 1)); }
+
+    Polygon* notched(int left, int top, int width, int height)
+    {
+        const int grain = random() % 2 ? 4 : 1;
+        auto at = [grain](int v) { return float(v / grain * grain); };
+        Polygon* floor = new Polygon;
+        const int notches = between(1, 3), slot = width / notches;
+        floor->addPoint({at(left), at(top)});
+        for (int i = 0; i < notches; ++i) {
+            const int x0 = left + slot * i + between(4, slot / 3), x1 = x0 + between(8, slot / 2);
+            const int depth = between(8, height / 2 - 4);
+            for (glm::ivec2 corner : {glm::ivec2(x0, top), {x0, top + depth}, {x1, top + depth}, {x1, top}})
+                floor->addPoint({at(corner.x), at(corner.y)});
+        }
+        floor->addPoint({at(left + width), at(top)});
+        floor->addPoint({at(left + width), at(top + height)});
+        for (int i = notches - 1; i >= 0; --i) {
+            const int x1 = left + slot * i + slot - between(4, slot / 3), x0 = x1 - between(8, slot / 2);
+            const int depth = between(8, height / 2 - 4);
+            const int bottom = top + height;
+            for (glm::ivec2 corner : {glm::ivec2(x1, bottom), {x1, bottom - depth}, {x0, bottom - depth}, {x0, bottom}})
+                floor->addPoint({at(corner.x), at(corner.y)});
+        }
+        floor->addPoint({at(left), at(top + height)});
+        return floor;
+    }
+
+    Polygon* lShape(int left, int top, int width, int height)
+    {
+        const int armX = between(12, width - 12), armY = between(12, height - 12);
+        std::vector<glm::vec2> corners{{0, 0}, {armX, 0}, {armX, armY}, {width, armY}, {width, height}, {0, height}};
+        // Mirrored about one axis, the corners run the other way round.
+        const bool mirrorX = random() % 2, mirrorY = random() % 2;
+        for (glm::vec2& corner : corners)
+            corner = {float(left) + (mirrorX ? float(width) - corner.x : corner.x),
+                      float(top) + (mirrorY ? float(height) - corner.y : corner.y)};
+        if (mirrorX != mirrorY)
+            std::reverse(corners.begin(), corners.end());
+        Polygon* floor = new Polygon;
+        for (glm::vec2 corner : corners)
+            floor->addPoint(corner);
+        return floor;
+    }
+
+    Polygon* any(int left, int top)
+    {
+        const int width = between(120, 360), height = between(80, 240);
+        switch (random() % 3) {
+        case 0:
+            return notched(left, top, width, height);
+        case 1:
+            return lShape(left, top, width, height);
+        default:
+            return makeCombMaze(left, top, width, 160, int(width - 20) / 25);
+        }
+    }
+
+    std::mt19937 random;
+};
+
+// Rooms of one to three such floors, apart or overlapping, searched with
+// threshold 0 between random points: every path stays on the floor but for
+// the corners a grid step cuts.
+TEST(Pathfinder, PathsStayOnTheFloorOfRandomRooms)
+{
+    int paths = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        RandomFloors floors(seed);
+        Pathfinder finder;
+        const int count = floors.between(1, 3);
+        for (int i = 0; i < count; ++i)
+            finder.addWalkableArea(floors.any(floors.between(-20, 200), floors.between(-20, 120)));
+        for (int i = 0; i < 8; ++i) {
+            const glm::ivec2 start(floors.between(-40, 600), floors.between(-40, 400));
+            const glm::ivec2 goal(floors.between(-40, 600), floors.between(-40, 400));
+            const Points path = finder.findPath(start, goal, 0.0f);
+            paths += !path.empty();
+            ASSERT_LE(deepestStray(finder.getWalkableAreas(), path), cellSlack)
+                << "seed " << seed << " from " << start.x << "," << start.y << " to " << goal.x << "," << goal.y
+                << ": " << describe(path);
+        }
+    }
+    EXPECT_GT(paths, 1500);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "scene/SceneNode.h"
 #include "scene/StaticSprite.h"
 #include "tests/data/DataTestSupport.h"
+#include "tests/scene/NodeChain.h"
 #include "tests/scene/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,38 @@ TEST(SceneNode, RefusesToContainItself)
     EXPECT_TRUE(inner->getChildren().empty());
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Could not add outer to inner: it would contain itself.",
                              "Could not add outer to outer: it would contain itself."}));
+}
+
+// Chains far longer than a game builds, downwards (each new node under the
+// last) and upwards (the chain under each new node): the check against
+// containing itself costs only a step or two per node, so both build at
+// once, and it still finds a cycle through the whole chain either way.
+TEST(SceneNode, LongChainsBuildInEitherDirectionAndStillRefuseCycles)
+{
+    constexpr int length = 500000;
+    RecordingLog log;
+    for (const bool downwards : {true, false}) {
+        auto [top, middle, bottom] = buildNodeChain(length, downwards);
+        bottom->addChild(top.get());
+        bottom->addChild(middle);
+        middle->addChild(top.get());
+        EXPECT_EQ(top->getParent(), nullptr);
+        EXPECT_TRUE(bottom->getChildren().empty());
+        // A branch with a child of its own moves to the bottom and back.
+        const RCRef<SceneNode> branch = new SceneNode("branch");
+        branch->addChild(new SceneNode("leaf"));
+        middle->addChild(branch.get());
+        bottom->addChild(branch.get());
+        EXPECT_EQ(branch->getParent(), bottom);
+        top->addChild(branch.get());
+        EXPECT_EQ(branch->getParent(), top.get());
+    }
+    const std::vector<std::string> refusals{"Could not add top to bottom: it would contain itself.",
+                                            "Could not add middle to bottom: it would contain itself.",
+                                            "Could not add top to middle: it would contain itself."};
+    EXPECT_EQ(log.lines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 3), refusals);
+    EXPECT_EQ(std::vector<std::string>(log.lines.begin() + 3, log.lines.end()), refusals);
 }
 
 // Counts the visibility tests the collection asks for, and keeps the order

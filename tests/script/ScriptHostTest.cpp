@@ -1,5 +1,6 @@
 #include "core/Core.h"
 #include "data/DesktopVorFileSystem.h"
+#include "script/ScriptMemory.h"
 #include "script/ScriptModule.h"
 #include "tests/script/ScriptTestSupport.h"
 
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using namespace AngelScript;
 using testing::ElementsAre;
@@ -576,6 +579,62 @@ TEST_F(ScriptHostTest, LaunchingNullIsReportedWithTheCallersStack)
                                         "occurred:\nCould not launch P-script.\n"
                                         "\tscripts/main_p_null.as -> void main() (line 4, column 5)\n"));
     EXPECT_EQ(host.getNrPScripts(), 0);
+}
+
+TEST_F(ScriptHostTest, ParallelScriptsPastTheLimitAreRefusedUntilOneEnds)
+{
+    ASSERT_TRUE(start("main_pscripts_limit"));
+    EXPECT_THAT(log.take(), ElementsAre("launched 10000",
+                                        "In section \"scripts/main_pscripts_limit.as\" at line 6. The following "
+                                        "exception occurred:\nCould not launch P-script: 10000 parallel scripts are "
+                                        "already running.\n"
+                                        "\tscripts/main_pscripts_limit.as -> void main() (line 6, column 5)\n"));
+    frame();
+    EXPECT_EQ(host.getNrPScripts(), 9999);
+    keyDown(1);
+    EXPECT_THAT(log.take(), ElementsAre("launched 10000"));
+    keyDown(1);
+    EXPECT_THAT(log.take(), ElementsAre(HasSubstr("Could not launch P-script: 10000 parallel scripts")));
+    EXPECT_EQ(host.getNrPScripts(), 10000);
+}
+
+// The engine's next allocation fails once armed: by a line the script prints
+// just before it launches a parallel script.
+bool failNextScriptAllocation = false;
+
+void* failingScriptAllocation(std::size_t size)
+{
+    return scriptMemoryOrFailure(std::exchange(failNextScriptAllocation, false) ? nullptr : std::malloc(size));
+}
+
+class ArmingLog : public ILog {
+public:
+    explicit ArmingLog(ILog* next) : next(next) {}
+    void log(const std::string& line) override
+    {
+        failNextScriptAllocation = line == "the next allocation fails";
+        next->log(line);
+    }
+    ILog* next;
+};
+
+TEST_F(ScriptHostTest, ParallelScriptWithoutMemoryForItsContextIsAnException)
+{
+    ASSERT_TRUE(start("main_p_no_context"));
+    ArmingLog arming(logger);
+    logger = &arming;
+    asSetGlobalMemoryFunctions(failingScriptAllocation, std::free);
+    keyDown(1);
+    useScriptMemory();
+    logger = arming.next;
+    EXPECT_FALSE(failNextScriptAllocation);
+    EXPECT_THAT(log.take(), ElementsAre("the next allocation fails",
+                                        "In section \"scripts/main_p_no_context.as\" at line 14. The following "
+                                        "exception occurred:\nCould not launch P-script.\n"
+                                        "\tscripts/main_p_no_context.as -> void onKeyDown(int key) (line 14, column 5)\n"));
+    EXPECT_EQ(host.getNrPScripts(), 0);
+    keyDown(2);
+    EXPECT_THAT(log.take(), ElementsAre("launched 1"));
 }
 
 TEST_F(ScriptHostTest, YieldOutsideAParallelScriptIsAnExceptionAndTheHostRunsOn)
