@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Video videos/intro cannot be played.", "intro done"}, true},
         DamagedEntry{"MusicWithOneByteDamaged", "music/theme", "sound/data/theme-one-byte-damaged.ogg", 0,
                      {"intro done"}, true},
+        DamagedEntry{"MusicWhoseRewindFails", "music/theme", "sound/data/loop-seek-fails.ogg", 0,
+                     {"Error decoding Ogg/Vorbis file music/theme.ogg: Unknown Ogg error.", "intro done"}, true},
         DamagedEntry{"PictureClaimingFourGigabytes", "rooms/garden/background", "", 0xFFFFFF00,
                      {std::string("Archive entry rooms/garden/background") + dropped,
                       "Could not open rooms/garden/background"},

@@ -109,15 +109,8 @@ ArchiveWriter soundEntries()
     broken[middlePage + 100] = static_cast<char>(broken[middlePage + 100] ^ 0x5a);
     static const std::string second = encodeVorbis(tone(1.0, 44100, 1), 44100, 1);
     static const std::string fifth = encodeVorbis(tone(2.0, 44100, 1, 660.0), 44100, 1);
-    // The third page's header is damaged: the entry decodes a fragment of its
-    // end, and the seek back to its start fails.
-    static const std::string badSeek = [] {
-        std::string entry = encodeVorbis(tone(3.0, 44100, 1), 44100, 1);
-        const std::size_t thirdPage = entry.find("OggS", entry.find("OggS", entry.find("OggS") + 1) + 1);
-        entry[thirdPage + 5] = static_cast<char>(entry[thirdPage + 5] ^ 0x5a);
-        return entry;
-    }();
     static const std::string theme = readBytes(VOREL_SOUND_TEST_DATA "/theme-one-byte-damaged.ogg");
+    static const std::string badSeek = readBytes(VOREL_SOUND_TEST_DATA "/loop-seek-fails.ogg");
     ArchiveWriter entries;
     entries.add({"tone", shortTone, 255});
     entries.add({"second", second, 255});

@@ -25,7 +25,8 @@ std::string encodeVorbis(const std::vector<std::int16_t>& samples, int rate, int
 // Vorbis), "broken" (noise with a damaged page in the middle), "fifth" (2 s
 // mono at 660 Hz, the others are at 440 Hz), "theme" (8 s of stereo music
 // at 44100 Hz with one damaged byte that leaves a gap 4.55 s in) and "badseek"
-// (3 s mono whose rewind to its start fails).
+// (3 s mono whose third page has a damaged header: it decodes a fragment, and
+// its rewind to its start fails).
 ArchiveWriter soundEntries();
 
 // Selects OpenAL's backend for this process; call before the first OpenAL call.
