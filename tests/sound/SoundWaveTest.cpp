@@ -231,8 +231,10 @@ TEST_F(SoundWaveTest, DamagedMusicPlaysPastItsGapAndLaterSoundsAreHeard)
 {
     module.playMusic("theme", 0.0f, 1.0f, false);
     // The gap lies 4.55 s into the music.
-    recordFor(5.0);
+    recordFor(5.3);
     module.stopMusic(0.0f);
+    // A fifth of a second of quiet after the music keeps the sound apart from it.
+    ASSERT_TRUE(test::eventually([&] { return musicCount() == 0; }));
     recordFor(0.2);
     RCRef<ISound> sound = module.playSound("second", 0.5f, false, false);
     ASSERT_TRUE(test::eventually([&] { return sound->get_finished(); }));
