@@ -34,10 +34,11 @@ void removeDone(std::vector<RCRef<T>>& list, Done done)
     std::erase_if(list, [&](const RCRef<T>& element) { return done(*element); });
 }
 
-// A fade time that is not a finite number of at least 0 means no fade.
-float fadeTimeOrNone(float fadeTime)
+// A fade time or volume that is not a finite number of at least 0 counts as 0:
+// no fade, or silence.
+float finiteOrZero(float value)
 {
-    return std::isfinite(fadeTime) && fadeTime > 0.0f ? fadeTime : 0.0f;
+    return std::isfinite(value) && value > 0.0f ? value : 0.0f;
 }
 
 // Starts the stream when its source is not playing (also after running dry),
@@ -102,7 +103,8 @@ RCRef<ISound> DesktopOpenALSoundSystem::playSound(const std::string& name, float
     if (!waitForHandshake())
         return nullptr;
     // The caller's reference exists before the sound thread can see the sound.
-    RCRef<ogg_stream> stream(new ogg_stream(StreamState::Playing, volume, 0.0f, loop, name, acoustics));
+    RCRef<ogg_stream> stream(
+        new ogg_stream(StreamState::Playing, finiteOrZero(volume), 0.0f, loop, name, acoustics));
     {
         const std::lock_guard guard(requestLock);
         newSounds.push_back(stream);
@@ -115,8 +117,8 @@ void DesktopOpenALSoundSystem::playMusic(const std::string& name, float fadeTime
 {
     if (!waitForHandshake())
         return;
-    fadeTime = fadeTimeOrNone(fadeTime);
-    RCRef<ogg_stream> stream(new ogg_stream(StreamState::FadeIn, volume, fadeTime, loop, name, false));
+    fadeTime = finiteOrZero(fadeTime);
+    RCRef<ogg_stream> stream(new ogg_stream(StreamState::FadeIn, finiteOrZero(volume), fadeTime, loop, name, false));
     stream->fadeOutTime = fadeTime;
     {
         const std::lock_guard guard(requestLock);
@@ -129,22 +131,22 @@ void DesktopOpenALSoundSystem::stopMusic(float fadeTime)
 {
     const std::lock_guard guard(requestLock);
     musicRequests.clear();
-    musicStop = fadeTimeOrNone(fadeTime);
+    musicStop = finiteOrZero(fadeTime);
 }
 
 void DesktopOpenALSoundSystem::dimMusic(float level)
 {
-    dimTarget = level;
+    dimTarget = finiteOrZero(level);
 }
 
 void DesktopOpenALSoundSystem::setMusicVolume(float volume)
 {
-    musicVolume = volume;
+    musicVolume = finiteOrZero(volume);
 }
 
 void DesktopOpenALSoundSystem::setAudioVolume(float volume)
 {
-    audioVolume = volume;
+    audioVolume = finiteOrZero(volume);
 }
 
 void DesktopOpenALSoundSystem::setReverb(ReverbValue value, float number)
@@ -360,11 +362,7 @@ void DesktopOpenALSoundSystem::takeRequests()
                                     [&](const RCRef<ogg_stream>& music) { return music->name == request->name; });
         if (playing != musicStreams.end()) {
             ogg_stream& music = **playing;
-            music.oldVolume = music.volume;
-            music.volume = request->volume;
-            music.state = StreamState::VolumeChange;
-            music.fadeInTime = request->fadeInTime;
-            music.fadeClock = 0.0f;
+            music.changeVolume(request->volume, request->fadeInTime);
             fadeOutMusic(&music, request->fadeOutTime);
             continue;
         }
@@ -381,11 +379,8 @@ void DesktopOpenALSoundSystem::takeRequests()
 void DesktopOpenALSoundSystem::fadeOutMusic(const ogg_stream* kept, float fadeTime)
 {
     for (RCRef<ogg_stream>& music : musicStreams) {
-        if (music.get() == kept)
-            continue;
-        music->state = StreamState::FadeOut;
-        music->fadeOutTime = fadeTime;
-        music->fadeClock = 0.0f;
+        if (music.get() != kept)
+            music->fadeOut(fadeTime);
     }
 }
 

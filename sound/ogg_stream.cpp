@@ -42,7 +42,8 @@ const char* decodeErrorText(long code)
 
 ogg_stream::ogg_stream(StreamState state, float volume, float fadeTime, bool loop, const std::string& name,
                        bool acoustics)
-    : state(state), volume(volume), fadeInTime(fadeTime), loop(loop), name(name), acoustics(acoustics)
+    : state(state), volume(volume), fadeInTime(fadeTime), level(state == StreamState::FadeIn ? 0.0f : volume),
+      loop(loop), name(name), acoustics(acoustics)
 {
 }
 
@@ -101,28 +102,31 @@ bool ogg_stream::start()
 
 bool ogg_stream::update(float gain)
 {
-    float g = volume * gain;
     switch (state) {
     case StreamState::FadeIn:
-        g = fadeClock <= 0.0f ? 0.0f : g * std::min(fadeClock / fadeInTime, 1.0f);
+        level = fadeClock <= 0.0f ? 0.0f : volume * std::min(fadeClock / fadeInTime, 1.0f);
         fadeClock += soundTick;
         if (fadeClock >= fadeInTime)
             state = StreamState::Playing;
         break;
     case StreamState::FadeOut:
-        g = fadeOutTime > 0.0f ? g * std::max(1.0f - fadeClock / fadeOutTime, 0.0f) : 0.0f;
+        level = fadeOutTime > 0.0f ? oldVolume * std::max(1.0f - fadeClock / fadeOutTime, 0.0f) : 0.0f;
         fadeClock += soundTick;
         break;
     case StreamState::VolumeChange:
         fadeClock += soundTick;
-        if (fadeClock < fadeInTime)
-            g = (oldVolume + (volume - oldVolume) * fadeClock / fadeInTime) * gain;
-        else
+        if (fadeClock < fadeInTime) {
+            level = oldVolume + (volume - oldVolume) * fadeClock / fadeInTime;
+        } else {
             state = StreamState::Playing;
+            level = volume;
+        }
         break;
     case StreamState::Playing:
+        level = volume;
         break;
     }
+    const float g = level * gain;
     if (std::fabs(g - lastGain) > 0.005f) {
         alSourcef(source, AL_GAIN, g);
         lastGain = g;
@@ -148,7 +152,7 @@ bool ogg_stream::fillBuffer(ALuint buffer)
 {
     int filled = 0;
     // Whether the decoder was rewound and has given nothing since: an entry
-    // without samples would otherwise be rewound forever.
+    // that decodes to nothing would otherwise be rewound forever.
     bool rewoundEmpty = false;
     while (filled < decodeBufferSize) {
         int section = 0;
@@ -162,11 +166,14 @@ bool ogg_stream::fillBuffer(ALuint buffer)
         } else if (n == 0) {
             if (!loop)
                 break;
-            if (rewoundEmpty) {
+            // An entry without samples has nothing to loop and no start to seek to.
+            if (rewoundEmpty || ov_pcm_total(&oggFile, -1) == 0) {
                 endOfStream = true;
                 break;
             }
-            ov_time_seek(&oggFile, 0.0);
+            const int seek = ov_time_seek(&oggFile, 0.0);
+            if (seek != 0)
+                throw std::string(decodeErrorText(seek));
             endOfStream = false;
             rewoundEmpty = true;
         } else {
@@ -220,6 +227,23 @@ ALint ogg_stream::sourceState()
     ALint value = 0;
     alGetSourcei(source, AL_SOURCE_STATE, &value);
     return value;
+}
+
+void ogg_stream::fadeOut(float time)
+{
+    oldVolume = level;
+    state = StreamState::FadeOut;
+    fadeOutTime = time;
+    fadeClock = 0.0f;
+}
+
+void ogg_stream::changeVolume(float newVolume, float time)
+{
+    oldVolume = level;
+    volume = newVolume;
+    state = StreamState::VolumeChange;
+    fadeInTime = time;
+    fadeClock = 0.0f;
 }
 
 void ogg_stream::stop()

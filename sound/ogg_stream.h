@@ -49,6 +49,10 @@ public:
     void close();
     void unqueueAll();
     bool isPlaying();
+    // Fades out over time from the level heard now.
+    void fadeOut(float time);
+    // Moves to newVolume over time from the level heard now.
+    void changeVolume(float newVolume, float time);
 
     void stop() override;
     bool get_finished() override;
@@ -59,7 +63,11 @@ public:
     float fadeOutTime = 0.0f;
     // -1: no gain sent yet.
     float lastGain = -1.0f;
+    // The level a fade-out or a volume change starts from.
     float oldVolume = 0.0f;
+    // volume × fade as of the last update: the level heard now, before the
+    // module's gain.
+    float level;
     std::atomic<bool> stopRequested{false};
     bool loop;
     bool openFailed = false;

@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedEntry{"PictureLargerThanTheDeviceHolds", "rooms/garden/background",
                      "game/bad-inputs/picture-11000x11000.png", 0,
                      {"Could not load texture rooms/garden/background"}, true},
+        DamagedEntry{"MusicWhoseRewindFails", "music/theme", "sound/data/loop-seek-fails.ogg", 0,
+                     {"Error decoding Ogg/Vorbis file music/theme.ogg: Unknown Ogg error.", "intro done"}, true},
         DamagedEntry{"PictureClaimingFourGigabytes", "rooms/garden/background", "", 0xFFFFFF00,
                      {std::string("Archive entry rooms/garden/background") + dropped,
                       "Could not open rooms/garden/background"},

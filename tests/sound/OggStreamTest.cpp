@@ -96,6 +96,33 @@ TEST_F(OggStreamTest, GainChangesBelowTheThresholdAreNotSent)
     EXPECT_FLOAT_EQ(sourceGain(stream.source), 0.51f);
 }
 
+TEST_F(OggStreamTest, FadesAndVolumeChangesStartFromTheLevelHeard)
+{
+    ogg_stream& stream = opened("long", true, StreamState::FadeIn, 1.0f, 2.0f);
+    const auto levelAfter = [&](int ticks) {
+        for (int tick = 0; tick < ticks; ++tick)
+            stream.update(0.5f);
+        return stream.level;
+    };
+    // Fades of at least 2 s move the level by at most 0.01 a tick.
+    const float fadingIn = levelAfter(30);
+    EXPECT_NEAR(fadingIn, 0.29f, 1e-4f);
+    stream.fadeOut(2.0f);
+    EXPECT_FLOAT_EQ(levelAfter(1), fadingIn);
+    const float fadingOut = levelAfter(50);
+    EXPECT_NEAR(fadingOut, 0.145f, 0.003f);
+    stream.changeVolume(1.0f, 4.0f);
+    EXPECT_NEAR(levelAfter(1), fadingOut, 0.01f);
+    const float changing = levelAfter(50);
+    stream.changeVolume(0.2f, 2.0f);
+    EXPECT_NEAR(levelAfter(1), changing, 0.01f);
+    stream.fadeOut(2.0f);
+    const float fadingOutAgain = levelAfter(20);
+    stream.fadeOut(2.0f);
+    EXPECT_FLOAT_EQ(levelAfter(1), fadingOutAgain);
+    EXPECT_FLOAT_EQ(stream.lastGain, fadingOutAgain * 0.5f);
+}
+
 TEST_F(OggStreamTest, FadesAdvanceOneTickPerUpdate)
 {
     ogg_stream& in = opened("long", true, StreamState::FadeIn, 1.0f, 2.0f);
@@ -113,8 +140,8 @@ TEST_F(OggStreamTest, FadesAdvanceOneTickPerUpdate)
     in.update(1.0f);
     EXPECT_NEAR(in.lastGain, 1.0f, 1e-4f);
 
-    ogg_stream& out = opened("long", true, StreamState::FadeOut, 0.8f);
-    out.fadeOutTime = 1.0f;
+    ogg_stream& out = opened("long", true, StreamState::Playing, 0.8f);
+    out.fadeOut(1.0f);
     out.update(1.0f);
     EXPECT_FLOAT_EQ(out.lastGain, 0.8f);
     for (int tick = 1; tick < 50; ++tick)

@@ -58,14 +58,16 @@ TEST(SoundSystemWithoutDevice, ReverbSetBeforeTheDeviceOpensIsApplied)
 
 class SoundSystemTickTest : public test::SoundFixture {
 protected:
-    // Music playing steadily at its volume.
+    // Music playing steadily at its volume (without a fade it is silent for its first tick).
     ogg_stream& steadyMusic(const std::string& name, float volume = 1.0f)
     {
         module.playMusic(name, 0.0f, volume, true);
         module.tick();
+        module.tick();
         ogg_stream& music = *module.musicStreams.back();
         EXPECT_EQ(music.name, name);
         EXPECT_EQ(music.state, StreamState::Playing);
+        EXPECT_FLOAT_EQ(music.lastGain, volume);
         return music;
     }
 };
@@ -94,6 +96,15 @@ TEST_F(SoundSystemTickTest, DecodingErrorEndsOnlyThatStream)
     RCRef<ISound> later = module.playSound("tone", 1.0f, false, true);
     module.tick();
     EXPECT_TRUE(static_cast<ogg_stream&>(*later).isPlaying());
+}
+
+TEST_F(SoundSystemTickTest, LoopWhoseRewindFailsEndsLikeADecodingError)
+{
+    RCRef<ISound> sound = module.playSound("badseek", 1.0f, true, true);
+    module.playMusic("badseek", 0.0f, 1.0f, true);
+    EXPECT_LE(ticksUntil([&] { return sound->get_finished() && module.musicStreams.empty(); }, 50), 50);
+    EXPECT_TRUE(module.soundStreams.empty());
+    EXPECT_EQ(log.count("Error decoding Ogg/Vorbis file badseek.ogg: Unknown Ogg error."), 2);
 }
 
 TEST_F(SoundSystemTickTest, CallerHoldsTheSoundBeforeTheThreadCanDropIt)
@@ -216,7 +227,9 @@ TEST_F(SoundSystemTickTest, MusicAskedForAgainWhileFadingOutReturnsAndTheOtherFa
 {
     RCRef<ogg_stream> first = &steadyMusic("long");
     module.playMusic("tone", 2.0f, 1.0f, true);
-    module.tick();
+    // Both are at half their volume.
+    for (int tick = 0; tick < 51; ++tick)
+        module.tick();
     RCRef<ogg_stream> second = module.musicStreams[1];
     module.playMusic("long", 2.0f, 1.0f, true);
     module.tick();
@@ -263,6 +276,65 @@ TEST_P(FadeTimeTest, ThatIsNotAFiniteNumberOfAtLeastZeroIsNone)
 
 INSTANTIATE_TEST_SUITE_P(Odd, FadeTimeTest,
                          testing::Values(NAN, -1.0f, INFINITY, -INFINITY, 0.0f));
+
+struct VolumeCase {
+    const char* label;
+    float given;
+    float heard;
+};
+
+void PrintTo(const VolumeCase& volume, std::ostream* out)
+{
+    *out << volume.label;
+}
+
+class VolumeTest : public SoundSystemTickTest, public testing::WithParamInterface<VolumeCase> {
+protected:
+    // The gains of the last sound and the music.
+    void expectHeard(float heard)
+    {
+        EXPECT_FLOAT_EQ(sourceGain(module.soundStreams.back()->source), heard);
+        ASSERT_EQ(module.musicStreams.size(), 1u);
+        EXPECT_FLOAT_EQ(sourceGain(module.musicStreams[0]->source), heard);
+    }
+};
+
+TEST_P(VolumeTest, ThatIsNotAFiniteNumberOfAtLeastZeroIsSilence)
+{
+    const VolumeCase& volume = GetParam();
+    RCRef<ISound> sound = module.playSound("long", volume.given, true, true);
+    module.playMusic("long", 0.0f, volume.given, true);
+    module.tick();
+    module.tick();
+    {
+        SCOPED_TRACE("the stream's volume");
+        expectHeard(volume.heard);
+    }
+
+    RCRef<ISound> full = module.playSound("long", 1.0f, true, true);
+    module.playMusic("long", 0.0f, 1.0f, true);
+    module.setAudioVolume(volume.given);
+    module.setMusicVolume(volume.given);
+    module.tick();
+    {
+        SCOPED_TRACE("the module's volumes");
+        expectHeard(volume.heard);
+    }
+
+    // At full volumes a dim level is the music's gain.
+    module.setAudioVolume(1.0f);
+    module.setMusicVolume(1.0f);
+    module.dimMusic(volume.given);
+    ticksUntil([&] { return module.dimLevel == module.dimTarget; });
+    EXPECT_FLOAT_EQ(sourceGain(module.musicStreams[0]->source), volume.heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, VolumeTest,
+                         testing::Values(VolumeCase{"MinusHalf", -0.5f, 0.0f}, VolumeCase{"MinusOne", -1.0f, 0.0f},
+                                         VolumeCase{"NaN", NAN, 0.0f}, VolumeCase{"Infinity", INFINITY, 0.0f},
+                                         VolumeCase{"Half", 0.5f, 0.5f}, VolumeCase{"Quarter", 0.25f, 0.25f},
+                                         VolumeCase{"Double", 2.0f, 2.0f}),
+                         [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SoundSystemTickTest, StopMusicWithoutFadeRemovesItAtTheNextTick)
 {

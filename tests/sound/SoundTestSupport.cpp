@@ -110,6 +110,7 @@ ArchiveWriter soundEntries()
     static const std::string second = encodeVorbis(tone(1.0, 44100, 1), 44100, 1);
     static const std::string fifth = encodeVorbis(tone(2.0, 44100, 1, 660.0), 44100, 1);
     static const std::string theme = readBytes(VOREL_SOUND_TEST_DATA "/theme-one-byte-damaged.ogg");
+    static const std::string badSeek = readBytes(VOREL_SOUND_TEST_DATA "/loop-seek-fails.ogg");
     ArchiveWriter entries;
     entries.add({"tone", shortTone, 255});
     entries.add({"second", second, 255});
@@ -119,6 +120,7 @@ ArchiveWriter soundEntries()
     entries.add({"broken", broken, 255});
     entries.add({"fifth", fifth, 255});
     entries.add({"theme", theme, 255});
+    entries.add({"badseek", badSeek, 255});
     return entries;
 }
 

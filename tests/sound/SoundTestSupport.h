@@ -23,8 +23,10 @@ std::string encodeVorbis(const std::vector<std::int16_t>& samples, int rate, int
 // The entries most tests use: "tone" (0.3 s mono, shorter than one stream
 // buffer), "second" (1 s mono at 44100 Hz), "long" (3 s stereo), "empty" (no samples), "junk" (not Ogg
 // Vorbis), "broken" (noise with a damaged page in the middle), "fifth" (2 s
-// mono at 660 Hz, the others are at 440 Hz) and "theme" (8 s of stereo music
-// at 44100 Hz with one damaged byte that leaves a gap 4.55 s in).
+// mono at 660 Hz, the others are at 440 Hz), "theme" (8 s of stereo music
+// at 44100 Hz with one damaged byte that leaves a gap 4.55 s in) and "badseek"
+// (3 s mono whose third page has a damaged header: it decodes a fragment, and
+// its rewind to its start fails).
 ArchiveWriter soundEntries();
 
 // Selects OpenAL's backend for this process; call before the first OpenAL call.

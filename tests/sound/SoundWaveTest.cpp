@@ -65,11 +65,11 @@ float rms(const std::vector<float>& samples, std::size_t from, std::size_t to)
     return static_cast<float>(std::sqrt(sum / double(to - from)));
 }
 
-// The amplitude of one frequency in the samples from, for a tenth of a second
-// (a whole number of periods of 440 and 660 Hz).
-float amplitude(const std::vector<float>& samples, std::size_t from, double frequency)
+// The amplitude of one frequency in the samples from, over a whole number of
+// periods of 440 and 660 Hz (a multiple of 0.05 s).
+float amplitude(const std::vector<float>& samples, std::size_t from, double frequency, double seconds = 0.1)
 {
-    const std::size_t count = frames(0.1);
+    const std::size_t count = frames(seconds);
     std::complex<double> sum;
     for (std::size_t i = 0; i < count; ++i)
         sum += double(samples[from + i]) * std::polar(1.0, -2.0 * std::numbers::pi * frequency * double(i) / rate);
@@ -84,6 +84,42 @@ std::size_t firstLoud(const std::vector<float>& samples, std::size_t from = 0, f
         if (rms(samples, at, at + window) > level)
             return at;
     return samples.size();
+}
+
+// A stretch of sound in a recording: its first frame and the frame after it.
+struct Sounding {
+    std::size_t onset;
+    std::size_t end;
+};
+
+// The stretches of the recording louder than 0.02 in windows of a hundredth of
+// a second; quiet gaps shorter than a tenth of a second do not part them.
+std::vector<Sounding> soundings(const std::vector<float>& samples)
+{
+    const std::size_t window = frames(0.01);
+    std::vector<Sounding> found;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        if (rms(samples, at, at + window) <= 0.02f)
+            continue;
+        if (!found.empty() && at - found.back().end < frames(0.1))
+            found.back().end = at + window;
+        else
+            found.push_back({at, at + window});
+    }
+    return found;
+}
+
+// The highest level of a frequency in the half second after a request, as a
+// multiple of its level in the twentieth of a second before it.
+float riseAfter(const std::vector<float>& samples, std::size_t request, double frequency)
+{
+    const std::size_t window = frames(0.05);
+    const float before = amplitude(samples, request - window, frequency, 0.05);
+    EXPECT_GT(before, 0.05f) << frequency << " Hz is hardly heard at the request";
+    float highest = 0.0f;
+    for (std::size_t at = request; at + window <= request + frames(0.5); at += frames(0.01))
+        highest = std::max(highest, amplitude(samples, at, frequency, 0.05));
+    return highest / before;
 }
 
 // A stereo tone of amplitude 0.5 keeps it on the left; OpenAL Soft mixes a
@@ -133,6 +169,16 @@ protected:
         module.playMusic("fifth", 1.0f, 1.0f, true);
         return change;
     }
+    // Asks for music with a fade after seconds more of recording, then records
+    // 0.6 s more; the frame of the request.
+    std::size_t askForMusicAfter(double seconds, const std::string& name, float fadeTime)
+    {
+        recordFor(seconds);
+        const std::size_t request = recordFor(0.0);
+        module.playMusic(name, fadeTime, 1.0f, true);
+        recordFor(0.6);
+        return request;
+    }
     // Stops the module and reads the recording.
     std::vector<float> recording()
     {
@@ -143,26 +189,21 @@ protected:
 
 TEST_F(SoundWaveTest, SoundsAreMixedAtTheirLengthAndVolume)
 {
+    // A fifth of a second of quiet between them keeps them apart in the recording.
     for (float volume : {1.0f, 0.5f}) {
         RCRef<ISound> sound = module.playSound("second", volume, false, false);
         ASSERT_TRUE(test::eventually([&] { return sound->get_finished(); }));
+        recordFor(0.2);
     }
     const std::vector<float> left = recording();
-    constexpr std::size_t window = 441;
-    std::vector<std::size_t> loud;
-    for (std::size_t at = 0; at + window <= left.size(); at += window)
-        if (rms(left, at, at + window) > 0.02f)
-            loud.push_back(at);
-    ASSERT_FALSE(loud.empty());
-    const std::size_t onset = loud.front();
-    const std::size_t end = loud.back() + window;
-    // Two seconds of sound with a short gap between the two.
-    EXPECT_GE(end - onset, 44100u * 195 / 100);
-    EXPECT_LE(end - onset, 44100u * 240 / 100);
+    const std::vector<Sounding> sounds = soundings(left);
+    ASSERT_EQ(sounds.size(), 2u);
+    for (const Sounding& sound : sounds)
+        EXPECT_NEAR(double(sound.end - sound.onset), double(frames(1.0)), double(frames(0.03)));
 
     // A centred mono sine of amplitude 0.5.
-    const float first = rms(left, onset + 8820, onset + 35280);
-    const float second = rms(left, end - 35280, end - 8820);
+    const float first = rms(left, sounds[0].onset + frames(0.2), sounds[0].onset + frames(0.8));
+    const float second = rms(left, sounds[1].onset + frames(0.2), sounds[1].onset + frames(0.8));
     EXPECT_NEAR(first, 0.25f, 0.06f);
     EXPECT_NEAR(second / first, 0.5f, 0.05f);
 }
@@ -190,19 +231,23 @@ TEST_F(SoundWaveTest, DamagedMusicPlaysPastItsGapAndLaterSoundsAreHeard)
 {
     module.playMusic("theme", 0.0f, 1.0f, false);
     // The gap lies 4.55 s into the music.
-    recordFor(5.0);
+    recordFor(5.3);
     module.stopMusic(0.0f);
+    // A fifth of a second of quiet after the music keeps the sound apart from it.
+    ASSERT_TRUE(test::eventually([&] { return musicCount() == 0; }));
     recordFor(0.2);
     RCRef<ISound> sound = module.playSound("second", 0.5f, false, false);
     ASSERT_TRUE(test::eventually([&] { return sound->get_finished(); }));
     const std::vector<float> left = recording();
 
-    const std::size_t music = firstLoud(left);
-    ASSERT_LT(music + frames(4.9), left.size());
+    const std::vector<Sounding> heard = soundings(left);
+    ASSERT_GE(heard.size(), 2u);
+    const std::size_t music = heard.front().onset;
+    const Sounding later = heard.back();
+    ASSERT_LT(music + frames(4.9), later.onset);
     EXPECT_GT(rms(left, music + frames(4.6), music + frames(4.9)), 0.03f);
-    const std::size_t later = firstLoud(left, music + frames(5.05));
-    ASSERT_LE(later + frames(0.9), left.size());
-    EXPECT_NEAR(amplitude(left, later + frames(0.4), 440.0), monoLevel / 2, 0.02f);
+    EXPECT_NEAR(double(later.end - later.onset), double(frames(1.0)), double(frames(0.03)));
+    EXPECT_NEAR(amplitude(left, later.onset + frames(0.4), 440.0), monoLevel / 2, 0.02f);
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -226,6 +271,34 @@ TEST_F(SoundWaveTest, MusicAskedForAgainDuringItsFadeOutReturnsAlone)
     const std::vector<float> left = recording();
 
     expectMusicLevels(left, change + frames(1.5), stereoLevel, 0.0f);
+}
+
+// Music fading in or out is asked to change: from the request on it is never
+// louder than it was, but for the slow change asked for.
+TEST_F(SoundWaveTest, NewMusicDuringAFadeInFadesTheOldOutFromItsLevel)
+{
+    module.playMusic("long", 8.0f, 1.0f, true);
+    const std::size_t request = askForMusicAfter(2.5, "fifth", 10.0f);
+    EXPECT_LE(riseAfter(recording(), request, 440.0), 1.1f);
+}
+
+TEST_F(SoundWaveTest, SameMusicDuringItsFadeInGoesOnFromItsLevel)
+{
+    module.playMusic("long", 8.0f, 1.0f, true);
+    const std::size_t request = askForMusicAfter(2.5, "long", 100.0f);
+    EXPECT_LE(riseAfter(recording(), request, 440.0), 1.1f);
+}
+
+TEST_F(SoundWaveTest, SameMusicDuringItsFadeOutReturnsFromItsLevel)
+{
+    module.playMusic("long", 0.0f, 1.0f, true);
+    recordFor(0.3);
+    module.playMusic("fifth", 8.0f, 1.0f, true);
+    const std::size_t request = askForMusicAfter(2.0, "long", 100.0f);
+    const std::vector<float> left = recording();
+    EXPECT_LE(riseAfter(left, request, 440.0), 1.1f);
+    // The music that was fading in fades out from where it was.
+    EXPECT_LE(riseAfter(left, request, 660.0), 1.1f);
 }
 
 TEST_F(SoundWaveTest, StopInTheFrameOfARequestLeavesSilence)
