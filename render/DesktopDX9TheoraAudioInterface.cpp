@@ -55,3 +55,16 @@ void DesktopDX9TheoraAudioInterface::close()
 }
 
 } // namespace vorel
+
+namespace vorel {
+
+bool DesktopDX9TheoraAudioInterface::getHeardTime(float& seconds)
+{
+    if (!rawSound || !rawSound->playing)
+        return false;
+    seconds = static_cast<float>(static_cast<double>(rawSound->heardSamples) /
+                                 (static_cast<double>(frequency) * std::max(channelCount, 1)));
+    return true;
+}
+
+} // namespace vorel

@@ -16,7 +16,6 @@
 struct TheoraAudioPacket {
     std::vector<float> samples;
     float time = 0.0f;
-    int iteration = 0;
 };
 
 class TheoraOggDecoder {
