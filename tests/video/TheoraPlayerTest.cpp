@@ -67,18 +67,21 @@ TheoraVideoFrame* waitForReadyFrame(TheoraVideoClip* clip)
 
 std::vector<std::string> logLines;
 
+class RecordingFactory;
+
+// Records the samples of every clip into its factory; the workers of several
+// clips may hand samples over at once.
 class RecordingAudio : public TheoraAudioInterface {
 public:
-    RecordingAudio(TheoraVideoClip* clip, int channels, int frequency, std::vector<float>* samples, int* closes)
-        : TheoraAudioInterface(clip, channels, frequency), samples(samples), closes(closes)
+    RecordingAudio(TheoraVideoClip* clip, int channels, int frequency, RecordingFactory* factory)
+        : TheoraAudioInterface(clip, channels, frequency), factory(factory)
     {
     }
-    void queueSamples(float* data, int count) override { samples->insert(samples->end(), data, data + count); }
-    void close() override { ++*closes; }
+    void queueSamples(float* data, int count) override;
+    void close() override;
 
 private:
-    std::vector<float>* samples;
-    int* closes;
+    RecordingFactory* factory;
 };
 
 class RecordingFactory : public TheoraAudioInterfaceFactory {
@@ -87,13 +90,26 @@ public:
     {
         this->channels = channels;
         this->frequency = frequency;
-        return new RecordingAudio(clip, channels, frequency, &samples, &closes);
+        return new RecordingAudio(clip, channels, frequency, this);
     }
     int channels = 0;
     int frequency = 0;
+    std::mutex mutex;
     std::vector<float> samples;
     int closes = 0;
 };
+
+void RecordingAudio::queueSamples(float* data, int count)
+{
+    const std::lock_guard lock(factory->mutex);
+    factory->samples.insert(factory->samples.end(), data, data + count);
+}
+
+void RecordingAudio::close()
+{
+    const std::lock_guard lock(factory->mutex);
+    ++factory->closes;
+}
 
 class TheoraPlayerTest : public ::testing::Test {
 protected:
