@@ -490,7 +490,13 @@ TEST_F(SoundSystemTickTest, RawSoundWithoutASourceStaysSmallAndPlaysOnceOneFrees
         if (i == 500)
             afterTenSeconds = residentKilobytes();
     }
-    EXPECT_LT(residentKilobytes() - afterTenSeconds, 3 * 1024);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's quarantine holds freed chunks for a while.
+    const long growthBound = 64 * 1024;
+#else
+    const long growthBound = 3 * 1024;
+#endif
+    EXPECT_LT(residentKilobytes() - afterTenSeconds, growthBound);
     EXPECT_EQ(raw->source, 0u);
     EXPECT_LE(raw->chunks.size(), 26u);
     EXPECT_EQ(log.count("No OpenAL source left for a video's sound; it plays once one is free."), 1);
