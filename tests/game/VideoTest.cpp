@@ -315,7 +315,13 @@ void update(float tpf)
     EXPECT_EQ(pieces.size(), 1u);
     EXPECT_GT(pieces.front().start, added - 0.1);
     EXPECT_LT(pieces.front().start, shown + 0.1);
-    EXPECT_NEAR(pieces.back().end, done, 0.25);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's slow frames see done two or three frames later.
+    const double endBound = 0.5;
+#else
+    const double endBound = 0.25;
+#endif
+    EXPECT_NEAR(pieces.back().end, done, endBound);
 }
 
 } // namespace
