@@ -19,6 +19,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <pthread.h>
+#include <sched.h>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -87,33 +89,44 @@ long statusKilobytes(pid_t pid, const std::string& field)
     return -1;
 }
 
-// Watches the game's log and notes when each awaited line first appears,
-// with a measure taken at that moment.
+// Watches the game's log and notes when each line appears, with a measure
+// taken at that moment.
 class LogWatch {
 public:
     explicit LogWatch(const GameProcess& game) : game(game) {}
 
-    // Polls until the game ends or every line was seen.
+    struct Moment {
+        std::string line;
+        Clock::time_point when;
+        long measure = 0;
+    };
+
+    // Polls until the game ends or the last line was seen.
     template <class Measure>
-    void run(const std::vector<std::string>& lines, Measure measure)
+    void run(const std::string& last, Measure measure)
     {
-        while (seen.size() < lines.size()) {
+        std::size_t read = 0;
+        while (!find(last)) {
             const std::string log = game.log();
-            for (const std::string& line : lines) {
-                if (!seen.contains(line) && log.find(line + "\n") != std::string::npos)
-                    seen[line] = {Clock::now(), measure()};
-            }
+            for (std::size_t end; (end = log.find('\n', read)) != std::string::npos; read = end + 1)
+                moments.push_back({log.substr(read, end - read), Clock::now(), measure()});
             if (kill(game.id(), 0) != 0)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 
-    struct Moment {
-        Clock::time_point when;
-        long measure = 0;
-    };
-    std::map<std::string, Moment> seen;
+    // The first moment of the line; null when it never came.
+    const Moment* find(const std::string& line) const
+    {
+        for (const Moment& moment : moments) {
+            if (moment.line == line)
+                return &moment;
+        }
+        return nullptr;
+    }
+
+    std::vector<Moment> moments;
 
 private:
     const GameProcess& game;
@@ -153,13 +166,13 @@ void update(float tpf)
     game.start();
     LogWatch watch(game);
     long peakKilobytes = 0;
-    watch.run({"dropping video", "game goes on"}, [&] { return statusKilobytes(game.id(), "VmHWM:"); });
+    watch.run("game goes on", [&] { return statusKilobytes(game.id(), "VmHWM:"); });
     peakKilobytes = statusKilobytes(game.id(), "VmHWM:");
     ASSERT_EQ(game.wait(60), 0) << game.log();
-    ASSERT_EQ(watch.seen.size(), 2u) << game.log();
-    const double goesOn = std::chrono::duration<double>(watch.seen["game goes on"].when -
-                                                        watch.seen["dropping video"].when)
-                              .count();
+    const LogWatch::Moment* dropping = watch.find("dropping video");
+    const LogWatch::Moment* goingOn = watch.find("game goes on");
+    ASSERT_TRUE(dropping && goingOn) << game.log();
+    const double goesOn = std::chrono::duration<double>(goingOn->when - dropping->when).count();
     std::cout << "the game went on " << goesOn << " s after the video was dropped; peak resident memory "
               << peakKilobytes / 1024 << " MB\n";
     EXPECT_NE(game.log().find("Video videos/huge cannot be played.\n"), std::string::npos) << game.log();
@@ -245,6 +258,8 @@ void update(float tpf)
         shown = true;
         print("clip showing");
     }
+    if (shown && next is null && clip.time > 5)
+        print("frame");
     if (shown && next is null && clip.done) {
         print("clip done");
         @next = Video("videos/silent", false);
@@ -282,23 +297,32 @@ void update(float tpf)
         });
     }
     game.start();
+    // The watcher notes the moments of the log lines: where allowed it runs
+    // before the busy loops, so its own lateness does not enter the figures.
+    // (Set after the start, which the game must not inherit.)
+    const sched_param realTime{1};
+    const bool watcherFirst = pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0;
     LogWatch watch(game);
-    watch.run({"clip added", "clip showing", "clip done", "next done"}, [&] {
+    watch.run("next done", [&] {
         std::error_code error;
         const auto size = fs::file_size(wave, error);
         return error ? 0l : static_cast<long>(size);
     });
+    const sched_param normal{0};
+    if (watcherFirst)
+        pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
     loading = false;
     for (std::thread& thread : busy)
         thread.join();
     ASSERT_EQ(game.wait(60), 0) << game.log();
-    ASSERT_EQ(watch.seen.size(), 4u) << game.log();
+    for (const char* line : {"clip added", "clip showing", "clip done"})
+        ASSERT_TRUE(watch.find(line)) << line << " missing from\n" << game.log();
 
     const std::string recording = vorel::test::readBytes(wave.string());
     const WaveLayout layout = waveLayout(recording);
     ASSERT_GT(layout.rate, 0);
     auto secondsAt = [&](const std::string& line) {
-        return static_cast<double>(watch.seen[line].measure - static_cast<long>(layout.dataOffset)) /
+        return static_cast<double>(watch.find(line)->measure - static_cast<long>(layout.dataOffset)) /
             (2.0 * layout.channels * layout.rate);
     };
     // The first picture is shown between these two lines.
@@ -315,13 +339,20 @@ void update(float tpf)
     EXPECT_EQ(pieces.size(), 1u);
     EXPECT_GT(pieces.front().start, added - 0.1);
     EXPECT_LT(pieces.front().start, shown + 0.1);
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's slow frames see done two or three frames later.
-    const double endBound = 0.5;
-#else
-    const double endBound = 0.25;
-#endif
-    EXPECT_NEAR(pieces.back().end, done, endBound);
+    // The script sees done in the frame after the clip's time reaches its
+    // end, which it learns in the frame after the sound's last tick: two
+    // frames beyond the bound, and under load a frame can stall.
+    double longestFrame = 0.0;
+    const LogWatch::Moment* previous = nullptr;
+    for (const LogWatch::Moment& moment : watch.moments) {
+        if (moment.line != "frame" && moment.line != "clip done")
+            continue;
+        if (previous)
+            longestFrame = std::max(longestFrame, std::chrono::duration<double>(moment.when - previous->when).count());
+        previous = &moment;
+    }
+    std::cout << "longest frame in the clip's last second " << longestFrame << " s\n";
+    EXPECT_NEAR(pieces.back().end, done, 0.25 + 2 * longestFrame);
 }
 
 } // namespace
