@@ -54,10 +54,6 @@ void DesktopDX9TheoraAudioInterface::close()
     rawSound->closed = true;
 }
 
-} // namespace vorel
-
-namespace vorel {
-
 bool DesktopDX9TheoraAudioInterface::getHeardTime(float& seconds)
 {
     if (!rawSound || !rawSound->playing)

@@ -7,6 +7,14 @@
 #include <bit>
 #include <new>
 
+namespace {
+
+// How far the pictures may run from the sound being heard before they wait
+// for it or skip ahead to it.
+constexpr float soundSlack = 0.04f;
+
+} // namespace
+
 TheoraVideoClip::TheoraVideoClip(TheoraVideoManager* manager, TheoraDataSource* source, TheoraOutputMode mode,
                                  int precache, bool powerOfTwoStride)
     : manager(manager), source(source), name(source->description()), decoder(source), outputMode(mode),
@@ -55,14 +63,6 @@ void TheoraVideoClip::setAudioInterface(TheoraAudioInterface* value)
     audioInterface = value;
     decoder.setAudioDecoding(value != nullptr);
 }
-
-namespace {
-
-// How far the pictures may run from the sound being heard before they wait
-// for it or skip ahead to it.
-constexpr float soundSlack = 0.04f;
-
-} // namespace
 
 void TheoraVideoClip::update(float dt)
 {

@@ -1,9 +1,8 @@
 #pragma once
 // One video: its decoder, the ring of pictures the manager's workers decode
-// ahead, handing the sound they decode on the way to the audio interface at
-// once, and the clip's timer. The timer and
-// the frame calls belong to the thread that updates the manager; one worker at
-// a time decodes.
+// ahead (handing the sound they decode on the way to the audio interface at
+// once), and the clip's timer. The timer and the frame calls belong to the
+// thread that updates the manager; one worker at a time decodes.
 
 #include "platform/theoraplayer/TheoraAudioInterface.h"
 #include "platform/theoraplayer/TheoraOggDecoder.h"
