@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <pthread.h>
 #include <sched.h>
@@ -89,6 +90,15 @@ long statusKilobytes(pid_t pid, const std::string& field)
     return -1;
 }
 
+// Whether the process runs: an ended child that is not reaped yet is a zombie.
+bool running(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] != 'Z';
+}
+
 // Watches the game's log and notes when each line appears, with a measure
 // taken at that moment.
 class LogWatch {
@@ -101,16 +111,18 @@ public:
         long measure = 0;
     };
 
-    // Polls until the game ends or the last line was seen.
+    // Polls until the last line was seen, the game ended or two minutes
+    // passed.
     template <class Measure>
     void run(const std::string& last, Measure measure)
     {
+        const Clock::time_point deadline = Clock::now() + std::chrono::minutes(2);
         std::size_t read = 0;
-        while (!find(last)) {
+        while (!find(last) && Clock::now() < deadline) {
             const std::string log = game.log();
             for (std::size_t end; (end = log.find('\n', read)) != std::string::npos; read = end + 1)
                 moments.push_back({log.substr(read, end - read), Clock::now(), measure()});
-            if (kill(game.id(), 0) != 0)
+            if (!running(game.id()))
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
