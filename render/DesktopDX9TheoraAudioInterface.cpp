@@ -54,4 +54,13 @@ void DesktopDX9TheoraAudioInterface::close()
     rawSound->closed = true;
 }
 
+bool DesktopDX9TheoraAudioInterface::getHeardTime(float& seconds)
+{
+    if (!rawSound || !rawSound->playing)
+        return false;
+    seconds = static_cast<float>(static_cast<double>(rawSound->heardSamples) /
+                                 (static_cast<double>(frequency) * std::max(channelCount, 1)));
+    return true;
+}
+
 } // namespace vorel

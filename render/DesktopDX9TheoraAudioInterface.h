@@ -20,6 +20,8 @@ public:
     void queueSamples(float* samples, int count) override;
     // Closes the raw sound: the sound thread stops and drops it.
     void close() override;
+    // While the raw sound plays: seconds into the sound handed over.
+    bool getHeardTime(float& seconds) override;
 
     // Null when there is no audio.
     RCRef<RawSound> rawSound;

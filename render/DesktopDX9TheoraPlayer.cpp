@@ -37,6 +37,9 @@ TheoraVideoManager& manager()
         audioFactory = std::make_unique<DX9Factory>();
         videoManager->setAudioInterfaceFactory(audioFactory.get());
         videoManager->setDefaultNumPrecachedFrames(30);
+        // 30 pictures of 2048x2048 fit (480 MB); playing such a clip, the game
+        // peaks near 650 MB.
+        videoManager->setMaxPrecacheBytes(std::size_t{512} << 20);
         // A picture goes into one texture, so it cannot be larger than one.
         D3DCAPS9 caps{};
         IDirect3D9* direct3D = dx9Renderer().direct3D;

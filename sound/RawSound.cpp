@@ -1,5 +1,6 @@
 #include "sound/RawSound.h"
 
+#include "core/ILog.h"
 #include "sound/PlainSource.h"
 
 #include <vector>
@@ -15,15 +16,16 @@ ALint sourceInt(ALuint source, ALenum parameter)
     return value;
 }
 
-// Unqueues and deletes the buffers the source has played.
-void deleteProcessedBuffers(ALuint source)
+// Unqueues and deletes the buffers the source has played; how many.
+ALint deleteProcessedBuffers(ALuint source)
 {
     const ALint processed = sourceInt(source, AL_BUFFERS_PROCESSED);
     if (processed <= 0)
-        return;
+        return 0;
     std::vector<ALuint> buffers(static_cast<std::size_t>(processed));
     alSourceUnqueueBuffers(source, processed, buffers.data());
     alDeleteBuffers(processed, buffers.data());
+    return processed;
 }
 
 } // namespace
@@ -34,6 +36,13 @@ void RawSound::feed(float gain)
 {
     if (!source)
         source = createPlainSource();
+    if (!source) {
+        if (!sourceMissingLogged)
+            logger->log("No OpenAL source left for a video's sound; it plays once one is free.");
+        sourceMissingLogged = true;
+        dropOldChunks();
+        return;
+    }
     if (!chunks.empty()) {
         const auto count = static_cast<ALsizei>(chunks.size());
         std::vector<ALuint> buffers(chunks.size());
@@ -42,6 +51,7 @@ void RawSound::feed(float gain)
             const Chunk& chunk = chunks.front();
             alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, chunk.samples.get(),
                          static_cast<ALsizei>(chunk.count * 2), rate);
+            bufferSamples.push_back(static_cast<ALsizei>(chunk.count));
             chunks.pop_front();
         }
         alSourcef(source, AL_GAIN, gain);
@@ -49,7 +59,33 @@ void RawSound::feed(float gain)
         if (sourceInt(source, AL_SOURCE_STATE) != AL_PLAYING)
             alSourcePlay(source);
     }
-    deleteProcessedBuffers(source);
+    countPlayed();
+}
+
+void RawSound::dropOldChunks()
+{
+    const std::size_t kept = static_cast<std::size_t>(rate) * (stereo ? 2 : 1) / 2;
+    std::size_t queued = 0;
+    for (const Chunk& chunk : chunks)
+        queued += chunk.count;
+    while (!chunks.empty() && queued - chunks.front().count >= kept) {
+        queued -= chunks.front().count;
+        doneSamples += static_cast<long long>(chunks.front().count);
+        chunks.pop_front();
+    }
+    heardSamples = doneSamples;
+}
+
+void RawSound::countPlayed()
+{
+    for (ALint i = deleteProcessedBuffers(source); i > 0 && !bufferSamples.empty(); --i) {
+        doneSamples += bufferSamples.front();
+        bufferSamples.pop_front();
+    }
+    const bool nowPlaying = sourceInt(source, AL_SOURCE_STATE) == AL_PLAYING;
+    const long long offset = nowPlaying ? static_cast<long long>(sourceInt(source, AL_SAMPLE_OFFSET)) * (stereo ? 2 : 1) : 0;
+    heardSamples = doneSamples + offset;
+    playing = nowPlaying;
 }
 
 void RawSound::stopAndFree()
@@ -62,6 +98,8 @@ void RawSound::stopAndFree()
         source = 0;
     }
     chunks.clear();
+    bufferSamples.clear();
+    playing = false;
 }
 
 } // namespace vorel

@@ -4,10 +4,14 @@
 //
 // Producer: under lock, append chunks at the back (or extend the last one),
 // and set closed when the sound ends. The sound thread takes chunks from the
-// front; it stops, frees and drops a closed raw sound at its next tick.
+// front; it stops, frees and drops a closed raw sound at its next tick. While
+// OpenAL has no source left, the sound thread keeps only the newest chunks and
+// tries again every tick. Any thread may read how far the sound has been
+// played (or dropped) and whether it is playing.
 
 #include <al.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -29,7 +33,8 @@ public:
     RawSound(int rate, bool stereo);
 
     // Sound thread, lock held: creates the source, turns the queued chunks
-    // into buffers at gain, plays, and deletes the processed buffers.
+    // into buffers at gain, plays, and deletes the processed buffers. Without
+    // a source it drops the oldest chunks beyond half a second.
     void feed(float gain);
     // Sound thread, lock held: stops the source, deletes it with its buffers
     // and frees every queued chunk.
@@ -43,8 +48,24 @@ public:
     const bool stereo;
     std::deque<Chunk> chunks;
     bool closed = false;
-    // Guards chunks, closed and source.
+    // Guards chunks, closed, source and the sound thread's counts below.
     SpinLock lock;
+
+    // 16-bit values played through or dropped, up to the one being heard.
+    std::atomic<long long> heardSamples{0};
+    // The source is playing.
+    std::atomic<bool> playing{false};
+
+private:
+    // The oldest queued chunks beyond half a second are dropped.
+    void dropOldChunks();
+    void countPlayed();
+
+    // The 16-bit values of each buffer on the source, oldest first.
+    std::deque<ALsizei> bufferSamples;
+    // Values of the buffers played and deleted, and of chunks dropped.
+    long long doneSamples = 0;
+    bool sourceMissingLogged = false;
 };
 
 } // namespace vorel

@@ -1,7 +1,8 @@
 #pragma once
-// Receives a clip's decoded sound. The manager's update hands it the samples
-// (interleaved floats in [-1, 1]) on the thread that calls the update; close
+// Receives a clip's decoded sound. The worker that decodes the clip hands it
+// the samples (interleaved floats in [-1, 1]) in order as it decodes; close
 // comes when the clip is destroyed, after which the clip deletes the interface.
+// A clip that does not loop keeps its pictures to the sound being heard.
 
 class TheoraVideoClip;
 
@@ -18,6 +19,9 @@ public:
     // count is the number of floats, all channels together.
     virtual void queueSamples(float* samples, int count) = 0;
     virtual void close() = 0;
+    // Seconds into the samples handed over that are being heard now; false
+    // while that is not known (the sound is not playing).
+    virtual bool getHeardTime(float& /*seconds*/) { return false; }
 
     int getFrequency() const { return frequency; }
     int getChannelCount() const { return channelCount; }

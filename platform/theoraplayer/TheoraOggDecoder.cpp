@@ -207,7 +207,6 @@ void TheoraOggDecoder::rewind()
         vorbis_synthesis_restart(&vorbisDsp);
         vorbisHeadersToSkip = headerCount;
     }
-    samplesDecoded = 0;
 }
 
 bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPacket>& audio)
@@ -266,13 +265,11 @@ void TheoraOggDecoder::decodeAudio(std::vector<TheoraAudioPacket>& audio)
         int count;
         while ((count = vorbis_synthesis_pcmout(&vorbisDsp, &pcm)) > 0) {
             TheoraAudioPacket decoded;
-            decoded.time = static_cast<float>(static_cast<double>(samplesDecoded) / vorbisInfo.rate);
             decoded.samples.resize(static_cast<std::size_t>(count) * vorbisInfo.channels);
             for (int i = 0; i < count; ++i)
                 for (int channel = 0; channel < vorbisInfo.channels; ++channel)
                     decoded.samples[static_cast<std::size_t>(i) * vorbisInfo.channels + channel] = pcm[channel][i];
             audio.push_back(std::move(decoded));
-            samplesDecoded += count;
             vorbis_synthesis_read(&vorbisDsp, count);
         }
     }

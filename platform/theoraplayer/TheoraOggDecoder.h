@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-// Decoded sound: interleaved samples starting at time seconds into the pass.
+// Decoded sound: interleaved samples, in the order of the stream.
 struct TheoraAudioPacket {
     std::vector<float> samples;
-    float time = 0.0f;
-    int iteration = 0;
 };
 
 class TheoraOggDecoder {
@@ -86,7 +84,6 @@ private:
     // Header packets still to skip after a rewind.
     int theoraHeadersToSkip = 0;
     int vorbisHeadersToSkip = 0;
-    long long samplesDecoded = 0;
     float fps = 0.0f;
     int frameCount = 0;
 };

@@ -3,8 +3,17 @@
 #include "platform/theoraplayer/TheoraPixels.h"
 #include "platform/theoraplayer/TheoraVideoManager.h"
 
+#include <algorithm>
 #include <bit>
 #include <new>
+
+namespace {
+
+// How far the pictures may run from the sound being heard before they wait
+// for it or skip ahead to it.
+constexpr float soundSlack = 0.04f;
+
+} // namespace
 
 TheoraVideoClip::TheoraVideoClip(TheoraVideoManager* manager, TheoraDataSource* source, TheoraOutputMode mode,
                                  int precache, bool powerOfTwoStride)
@@ -29,6 +38,12 @@ bool TheoraVideoClip::open(std::string& error)
     height = decoder.getHeight();
     stride = powerOfTwoStride ? static_cast<int>(std::bit_ceil(static_cast<unsigned>(width))) : width;
     duration = static_cast<float>(decoder.getFrameCount()) / decoder.getFps();
+    const std::size_t precacheBytes = static_cast<std::size_t>(precacheCount) * stride * height * 4;
+    if (maxPrecacheBytes > 0 && precacheBytes > maxPrecacheBytes) {
+        error = std::to_string(precacheCount) + " precached pictures need " + std::to_string(precacheBytes) +
+            " bytes, more than " + std::to_string(maxPrecacheBytes);
+        return false;
+    }
     try {
         for (int i = 0; i < precacheCount; ++i) {
             frames.push_back(std::make_unique<TheoraVideoFrame>(stride, height));
@@ -51,7 +66,11 @@ void TheoraVideoClip::setAudioInterface(TheoraAudioInterface* value)
 
 void TheoraVideoClip::update(float dt)
 {
+    const float previous = time;
     time += dt;
+    float heard = 0.0f;
+    if (!autoRestart && audioInterface && audioInterface->getHeardTime(heard))
+        time = std::clamp(time, heard - soundSlack, std::max(previous, heard + soundSlack));
     if (autoRestart) {
         while (duration > 0.0f && time >= duration) {
             time -= duration;
@@ -120,22 +139,6 @@ int TheoraVideoClip::getReadyFrameCount()
     return static_cast<int>(readyFrames.size());
 }
 
-void TheoraVideoClip::decodedAudioCheck()
-{
-    if (!audioInterface)
-        return;
-    std::vector<TheoraAudioPacket> due;
-    {
-        std::lock_guard lock(audioMutex);
-        while (!audioPackets.empty() && isDue(audioPackets.front().iteration, audioPackets.front().time)) {
-            due.push_back(std::move(audioPackets.front()));
-            audioPackets.pop_front();
-        }
-    }
-    for (TheoraAudioPacket& packet : due)
-        audioInterface->queueSamples(packet.samples.data(), static_cast<int>(packet.samples.size()));
-}
-
 void TheoraVideoClip::setOutputMode(TheoraOutputMode mode)
 {
     bool dropped = false;
@@ -186,10 +189,7 @@ void TheoraVideoClip::decodeNextFrame()
     bool atEnd = endOfStream;
     for (;;) {
         if (!atEnd) {
-            const std::size_t first = audio.size();
             decoded = decoder.decodePicture(number, audio);
-            for (std::size_t i = first; i < audio.size(); ++i)
-                audio[i].iteration = decodeIteration;
             if (decoded) {
                 passHadPicture = true;
                 break;
@@ -219,9 +219,10 @@ void TheoraVideoClip::decodeNextFrame()
         else
             freeFrames.push_back(frame);
     }
-    if (!audio.empty()) {
-        std::lock_guard lock(audioMutex);
+    // Handed over at once, in order under the decode lock: the sound thread
+    // has the sound as far ahead as the pictures are decoded.
+    if (audioInterface) {
         for (TheoraAudioPacket& packet : audio)
-            audioPackets.push_back(std::move(packet));
+            audioInterface->queueSamples(packet.samples.data(), static_cast<int>(packet.samples.size()));
     }
 }

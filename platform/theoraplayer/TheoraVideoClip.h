@@ -1,8 +1,8 @@
 #pragma once
 // One video: its decoder, the ring of pictures the manager's workers decode
-// ahead, the sound they decode on the way, and the clip's timer. The timer and
-// the frame calls belong to the thread that updates the manager; one worker at
-// a time decodes.
+// ahead (handing the sound they decode on the way to the audio interface at
+// once), and the clip's timer. The timer and the frame calls belong to the
+// thread that updates the manager; one worker at a time decodes.
 
 #include "platform/theoraplayer/TheoraAudioInterface.h"
 #include "platform/theoraplayer/TheoraOggDecoder.h"
@@ -26,7 +26,9 @@ public:
     ~TheoraVideoClip();
 
     // Advances the timer by dt seconds; with auto-restart the timer wraps at
-    // the duration, else it stops there.
+    // the duration, else it stops there. Without auto-restart, while the
+    // sound is heard, the timer keeps within 0.04 s of it: it waits for a
+    // sound that lags and skips ahead to one that leads.
     void update(float dt);
     // The newest picture whose time has come, older ones dropped; it stays
     // the clip's until popFrame. Null when none is due.
@@ -35,9 +37,6 @@ public:
     void popFrame();
     // The oldest decoded picture waiting, due or not; null when none.
     TheoraVideoFrame* getFirstReadyFrame();
-
-    // Hands the decoded sound whose time has come to the audio interface.
-    void decodedAudioCheck();
 
     // Wakes the workers: a clip that reached its end restarts.
     void setAutoRestart(bool value);
@@ -88,6 +87,8 @@ private:
     int height = 0;
     int stride = 0;
     int precacheCount;
+    // 0: no limit.
+    std::size_t maxPrecacheBytes = 0;
     bool powerOfTwoStride;
     float duration = 0.0f;
     TheoraAudioInterface* audioInterface = nullptr;
@@ -109,10 +110,8 @@ private:
     std::vector<TheoraVideoFrame*> freeFrames;
     std::deque<TheoraVideoFrame*> readyFrames;
 
-    // Guards the decoded sound.
-    std::mutex audioMutex;
-    std::deque<TheoraAudioPacket> audioPackets;
-
-    // Manager's lock: a worker is decoding this clip.
+    // Manager's lock: a worker is decoding this clip; the clip is being
+    // destroyed and no worker takes it up again.
     bool assigned = false;
+    bool destroying = false;
 };

@@ -36,6 +36,7 @@ TheoraVideoClip* TheoraVideoManager::createVideoClip(TheoraDataSource* source, T
     auto* clip = new TheoraVideoClip(this, source, mode, precache > 0 ? precache : defaultPrecached,
                                      powerOfTwoStride);
     clip->decoder.setMaxPictureSize(maxWidth, maxHeight);
+    clip->maxPrecacheBytes = maxPrecacheBytes;
     std::string error;
     if (!clip->open(error)) {
         log("Video " + clip->getName() + " cannot be played: " + error);
@@ -60,6 +61,7 @@ void TheoraVideoManager::destroyVideoClip(TheoraVideoClip* clip)
 {
     {
         std::unique_lock lock(mutex);
+        clip->destroying = true;
         condition.wait(lock, [clip] { return !clip->assigned; });
         std::erase(clips, clip);
     }
@@ -73,10 +75,8 @@ void TheoraVideoManager::update(float dt)
         std::lock_guard lock(mutex);
         current = clips;
     }
-    for (TheoraVideoClip* clip : current) {
+    for (TheoraVideoClip* clip : current)
         clip->update(dt);
-        clip->decodedAudioCheck();
-    }
 }
 
 void TheoraVideoManager::wakeWorkers()
@@ -92,7 +92,7 @@ TheoraVideoClip* TheoraVideoManager::pickClip()
     TheoraVideoClip* best = nullptr;
     int bestFree = 0;
     for (TheoraVideoClip* clip : clips) {
-        if (clip->assigned || !clip->needsDecoding())
+        if (clip->assigned || clip->destroying || !clip->needsDecoding())
             continue;
         const int free = clip->freeFrameCount();
         if (free > bestFree) {

@@ -1,8 +1,8 @@
 #pragma once
 // Owns the video clips and the worker threads that decode their pictures
 // ahead: each worker takes the clip with the most free pictures that no other
-// worker is decoding and decodes one picture of it. update advances every
-// clip's timer and hands each clip's due sound to its audio interface.
+// worker is decoding and decodes one picture of it, handing the sound decoded
+// on the way to the clip's audio interface. update advances every clip's timer.
 
 #include "platform/theoraplayer/TheoraAudioInterfaceFactory.h"
 #include "platform/theoraplayer/TheoraDataSource.h"
@@ -10,6 +10,7 @@
 #include "platform/theoraplayer/TheoraVideoClip.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,17 +37,22 @@ public:
         maxWidth = width;
         maxHeight = height;
     }
+    // Clips whose precached pictures together need more bytes cannot be
+    // played; 0 sets no limit.
+    void setMaxPrecacheBytes(std::size_t bytes) { maxPrecacheBytes = bytes; }
     int getWorkerCount() const { return static_cast<int>(workers.size()); }
 
     // Opens the clip from the source (read at once on this thread, later by
     // the workers); precache 0 takes the default. Null, with a log line, when
     // the source holds no playable Theora stream, its picture is larger than
-    // the limit or its pictures cannot be allocated.
+    // the limit, its precached pictures pass the byte limit or they cannot be
+    // allocated.
     TheoraVideoClip* createVideoClip(TheoraDataSource* source, TheoraOutputMode mode, int precache = 0,
                                      bool powerOfTwoStride = false);
-    // Waits until no worker decodes the clip, removes it and deletes it.
+    // No worker takes the clip up again; waits for the picture a worker may be
+    // decoding, then removes the clip and deletes it.
     void destroyVideoClip(TheoraVideoClip* clip);
-    // Advances every clip by dt and hands over its due sound.
+    // Advances every clip by dt.
     void update(float dt);
 
     // Called by clips when pictures are freed.
@@ -62,8 +68,9 @@ private:
     int defaultPrecached = 8;
     int maxWidth = 0;
     int maxHeight = 0;
+    std::size_t maxPrecacheBytes = 0;
 
-    // Guards clips, each clip's assigned flag and stopping.
+    // Guards clips, each clip's assigned and destroying flags, and stopping.
     std::mutex mutex;
     std::condition_variable condition;
     std::vector<TheoraVideoClip*> clips;

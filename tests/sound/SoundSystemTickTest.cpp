@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "tests/sound/SoundFixture.h"
 
@@ -525,6 +528,59 @@ TEST_F(RawSoundTickTest, NextBatchRestartsASourceThatRanDry)
     queue(1.0);
     module.tick();
     EXPECT_EQ(sourceInt(raw->source, AL_SOURCE_STATE), AL_PLAYING);
+}
+
+long residentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A minute of a video's sound while every source is taken: no buffer is made,
+// only the newest chunks are kept, one line is logged, and the sound plays as
+// soon as a source frees.
+TEST_F(SoundSystemTickTest, RawSoundWithoutASourceStaysSmallAndPlaysOnceOneFrees)
+{
+    std::vector<ALuint> taken;
+    for (ALuint source = 0; alGenSources(1, &source), alGetError() == AL_NO_ERROR;)
+        taken.push_back(source);
+    ASSERT_FALSE(taken.empty());
+    RCRef<RawSound> raw = module.addRawSound(44100, 2);
+    const std::vector<std::int16_t> tick = test::tone(0.02, 44100, 2);
+    long afterTenSeconds = 0;
+    for (int i = 1; i <= 3000; ++i) {
+        {
+            RawSound::Chunk chunk{std::make_unique<std::int16_t[]>(tick.size()), tick.size()};
+            std::copy(tick.begin(), tick.end(), chunk.samples.get());
+            const std::lock_guard guard(raw->lock);
+            raw->chunks.push_back(std::move(chunk));
+        }
+        module.tick();
+        if (i == 500)
+            afterTenSeconds = residentKilobytes();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's quarantine holds freed chunks for a while.
+    const long growthBound = 64 * 1024;
+#else
+    const long growthBound = 3 * 1024;
+#endif
+    EXPECT_LT(residentKilobytes() - afterTenSeconds, growthBound);
+    EXPECT_EQ(raw->source, 0u);
+    EXPECT_LE(raw->chunks.size(), 26u);
+    EXPECT_EQ(log.count("No OpenAL source left for a video's sound; it plays once one is free."), 1);
+
+    alDeleteSources(1, &taken.back());
+    taken.pop_back();
+    module.tick();
+    ASSERT_NE(raw->source, 0u);
+    EXPECT_TRUE(raw->chunks.empty());
+    EXPECT_EQ(sourceInt(raw->source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_GT(sourceInt(raw->source, AL_BUFFERS_QUEUED), 0);
+    alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
 }
 
 TEST_F(RawSoundTickTest, ClosingStopsAtOnceAndFreesEverything)

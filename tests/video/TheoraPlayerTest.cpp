@@ -15,6 +15,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,18 +67,21 @@ TheoraVideoFrame* waitForReadyFrame(TheoraVideoClip* clip)
 
 std::vector<std::string> logLines;
 
+class RecordingFactory;
+
+// Records the samples of every clip into its factory; the workers of several
+// clips may hand samples over at once.
 class RecordingAudio : public TheoraAudioInterface {
 public:
-    RecordingAudio(TheoraVideoClip* clip, int channels, int frequency, std::vector<float>* samples, int* closes)
-        : TheoraAudioInterface(clip, channels, frequency), samples(samples), closes(closes)
+    RecordingAudio(TheoraVideoClip* clip, int channels, int frequency, RecordingFactory* factory)
+        : TheoraAudioInterface(clip, channels, frequency), factory(factory)
     {
     }
-    void queueSamples(float* data, int count) override { samples->insert(samples->end(), data, data + count); }
-    void close() override { ++*closes; }
+    void queueSamples(float* data, int count) override;
+    void close() override;
 
 private:
-    std::vector<float>* samples;
-    int* closes;
+    RecordingFactory* factory;
 };
 
 class RecordingFactory : public TheoraAudioInterfaceFactory {
@@ -85,13 +90,26 @@ public:
     {
         this->channels = channels;
         this->frequency = frequency;
-        return new RecordingAudio(clip, channels, frequency, &samples, &closes);
+        return new RecordingAudio(clip, channels, frequency, this);
     }
     int channels = 0;
     int frequency = 0;
+    std::mutex mutex;
     std::vector<float> samples;
     int closes = 0;
 };
+
+void RecordingAudio::queueSamples(float* data, int count)
+{
+    const std::lock_guard lock(factory->mutex);
+    factory->samples.insert(factory->samples.end(), data, data + count);
+}
+
+void RecordingAudio::close()
+{
+    const std::lock_guard lock(factory->mutex);
+    ++factory->closes;
+}
 
 class TheoraPlayerTest : public ::testing::Test {
 protected:
@@ -280,7 +298,7 @@ struct SoundCase {
 
 class TheoraSoundTest : public TheoraPlayerTest, public ::testing::WithParamInterface<SoundCase> {};
 
-TEST_P(TheoraSoundTest, ToneReachesTheAudioInterfaceAsTimeGoesOn)
+TEST_P(TheoraSoundTest, ToneReachesTheAudioInterfaceAsItIsDecoded)
 {
     const SoundCase sound = GetParam();
     TheoraVideoClip* clip =
@@ -290,18 +308,16 @@ TEST_P(TheoraSoundTest, ToneReachesTheAudioInterfaceAsTimeGoesOn)
     EXPECT_EQ(factory.channels, sound.channels);
     EXPECT_EQ(factory.frequency, sound.rate);
     EXPECT_EQ(clip->getAudioInterface()->getClip(), clip);
+    // No update: the workers hand the sound over as they decode the pictures.
     for (int i = 0; i < 5000 && !clip->isEndOfStream(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    manager.destroyVideoClip(clip);
+    EXPECT_EQ(factory.closes, 1);
 
-    manager.update(0.0f);
-    const std::size_t atStart = factory.samples.size();
-    EXPECT_LT(atStart, static_cast<std::size_t>(sound.rate * sound.channels / 5));
-    manager.update(clip->getDuration());
     const std::size_t total = factory.samples.size();
     const std::size_t expected = static_cast<std::size_t>(sound.rate) * sound.channels;
     EXPECT_GT(total, expected * 9 / 10);
     EXPECT_LE(total, expected * 11 / 10);
-
     float peak = 0.0f;
     for (float sample : factory.samples)
         peak = std::max(peak, std::abs(sample));
@@ -310,14 +326,72 @@ TEST_P(TheoraSoundTest, ToneReachesTheAudioInterfaceAsTimeGoesOn)
     if (sound.channels == 2) {
         EXPECT_NEAR(factory.samples[1000], factory.samples[1001], 0.02f);
     }
-
-    manager.destroyVideoClip(clip);
-    EXPECT_EQ(factory.closes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TheoraSoundTest,
                          ::testing::Values(SoundCase{1, 22050}, SoundCase{2, 44100}),
                          [](const auto& info) { return info.param.channels == 1 ? "Mono" : "Stereo"; });
+
+// An audio interface that reports the sound heard as the test sets it.
+class HeardAudio : public TheoraAudioInterface {
+public:
+    using TheoraAudioInterface::TheoraAudioInterface;
+    void queueSamples(float*, int) override {}
+    void close() override {}
+    bool getHeardTime(float& seconds) override
+    {
+        seconds = heard;
+        return playing;
+    }
+    bool playing = false;
+    float heard = 0.0f;
+};
+
+class HeardAudioFactory : public TheoraAudioInterfaceFactory {
+public:
+    TheoraAudioInterface* createAudioInterface(TheoraVideoClip* clip, int channels, int frequency) override
+    {
+        return audio = new HeardAudio(clip, channels, frequency);
+    }
+    HeardAudio* audio = nullptr;
+};
+
+// The timer keeps to the sound being heard: it waits for a sound that lags,
+// skips ahead to one that leads and runs on its own while none plays; a
+// looping clip keeps its own time.
+class TheoraHeardTimeTest : public TheoraPlayerTest {
+protected:
+    void SetUp() override
+    {
+        TheoraPlayerTest::SetUp();
+        manager.setAudioInterfaceFactory(&heardFactory);
+    }
+    HeardAudioFactory heardFactory;
+};
+
+TEST_F(TheoraHeardTimeTest, TimerKeepsToTheSoundBeingHeard)
+{
+    struct {
+        bool loop;
+        bool playing;
+        float heard;
+        float expected;
+    } cases[] = {
+        {false, false, 0.0f, 0.6f}, {false, true, 0.5f, 0.54f}, {false, true, 0.1f, 0.5f},
+        {false, true, 0.8f, 0.76f}, {false, true, 0.58f, 0.6f}, {true, true, 0.1f, 0.6f},
+    };
+    for (const auto& c : cases) {
+        TheoraVideoClip* clip = open({.frames = repeated(20, yuvGreen), .channels = 1}, TH_BGRX);
+        ASSERT_NE(clip, nullptr);
+        clip->setAutoRestart(c.loop);
+        clip->update(0.5f);
+        heardFactory.audio->playing = c.playing;
+        heardFactory.audio->heard = c.heard;
+        clip->update(0.1f);
+        EXPECT_NEAR(clip->getTime(), c.expected, 1e-5f) << c.loop << c.playing << c.heard;
+        manager.destroyVideoClip(clip);
+    }
+}
 
 TEST_F(TheoraPlayerTest, ClipWithSoundButNoFactoryIsSilent)
 {
@@ -360,6 +434,66 @@ TEST_F(TheoraPlayerTest, ClipsAreDestroyedWhileWorkersDecodeThem)
             manager.destroyVideoClip(clip);
     }
     EXPECT_EQ(factory.closes, 16);
+}
+
+// A source whose reads wait while its gate is closed; it counts them.
+class GatedSource : public MemoryDataSource {
+public:
+    using MemoryDataSource::MemoryDataSource;
+
+    int read(void* destination, int n) override
+    {
+        {
+            std::unique_lock lock(mutex);
+            ++reads;
+            ++waiting;
+            changed.notify_all();
+            changed.wait(lock, [&] { return open; });
+            --waiting;
+        }
+        return MemoryDataSource::read(destination, n);
+    }
+    void setOpen(bool value)
+    {
+        const std::lock_guard lock(mutex);
+        open = value;
+        changed.notify_all();
+    }
+    void waitForABlockedRead()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return waiting > 0; });
+    }
+    int readCount()
+    {
+        const std::lock_guard lock(mutex);
+        return reads;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    int reads = 0;
+    int waiting = 0;
+};
+
+// A looping clip of one picture with room for thousands more keeps a worker
+// busy for good; destroying it waits only for the picture in hand.
+TEST_F(TheoraPlayerTest, ClipBeingDestroyedIsNotTakenUpAgain)
+{
+    GatedSource source(encodeTestVideo({.width = 16, .height = 16, .frames = repeated(1, yuvRed)}));
+    TheoraVideoClip* clip = manager.createVideoClip(&source, TH_BGRX, 20000);
+    ASSERT_NE(clip, nullptr);
+    source.setOpen(false);
+    clip->setAutoRestart(true);
+    source.waitForABlockedRead();
+    std::thread destroyer([&] { manager.destroyVideoClip(clip); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int readsBefore = source.readCount();
+    source.setOpen(true);
+    destroyer.join();
+    EXPECT_LT(source.readCount() - readsBefore, 50);
 }
 
 // Damaged clips whose lost sync once corrupted the heap play to their end,
@@ -424,6 +558,23 @@ TEST_F(TheoraPlayerTest, PicturesLargerThanTheLimitAreRefused)
         TheoraVideoClip* clip = manager.createVideoClip(sources.back().get(), TH_BGRX);
         EXPECT_EQ(clip != nullptr, std::string(c.logged).find("cannot") == std::string::npos) << c.logged;
         EXPECT_EQ(logLines, std::vector<std::string>{c.logged});
+    }
+}
+
+TEST_F(TheoraPlayerTest, ClipsWhosePrecachedPicturesPassTheByteLimitAreRefused)
+{
+    // Four pictures of 40x32 take 20480 bytes.
+    const std::string bytes = encodeTestVideo({.width = 40, .height = 32, .frames = repeated(1, yuvRed)});
+    for (const std::size_t limit : {std::size_t{20480}, std::size_t{20479}}) {
+        manager.setMaxPrecacheBytes(limit);
+        sources.push_back(std::make_unique<MemoryDataSource>(bytes));
+        logLines.clear();
+        TheoraVideoClip* clip = manager.createVideoClip(sources.back().get(), TH_BGRX, 4);
+        EXPECT_EQ(clip != nullptr, limit == 20480);
+        if (!clip) {
+            EXPECT_EQ(logLines, std::vector<std::string>{"Video memory cannot be played: 4 precached pictures need "
+                                                         "20480 bytes, more than 20479"});
+        }
     }
 }
 

@@ -244,9 +244,13 @@ TEST_F(VideoPlayer, AVideoWithSoundFeedsARawSoundThatClosesWithTheVideo)
     EXPECT_TRUE(raw->stereo);
     EXPECT_EQ(raw->rate, 44100);
     waitForDecoding(video);
-    for (int i = 0; i < 10; ++i)
+    // The pictures keep to the sound, which the null device plays in real time.
+    for (int i = 0; i < 1000 && !video->isDone(); ++i) {
         frame(0.1f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(video->isDone());
+    EXPECT_GT(raw->heardSamples, 0);
     video->removeFromParent();
     {
         std::lock_guard guard(raw->lock);

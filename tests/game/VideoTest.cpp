@@ -1,0 +1,370 @@
+// Videos in the real game, on archives packed when the test runs from the
+// sample's assets, scenario scripts and clips made by the test encoder: a
+// clip too large to precache leaves the game running in little memory, and a
+// clip's sound, recorded with OpenAL Soft's wave writer while busy loops load
+// every core, is one stretch that keeps to the pictures.
+
+#include "tests/data/DataTestSupport.h"
+#include "tests/game/GameProcess.h"
+#include "tests/video/TestVideoEncoder.h"
+#include "tools/ArchiveBuilder.h"
+#include "tools/ScriptPacker.h"
+
+#include <gtest/gtest.h>
+#include <ogg/ogg.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <pthread.h>
+#include <sched.h>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using vorel::test::encodeTestVideo;
+
+// The sample's assets with the main script and the videos given.
+fs::path packScenario(const fs::path& folder, const std::string& mainScript,
+                      const std::map<std::string, std::string>& videos)
+{
+    const fs::path source = folder / "src";
+    fs::copy(SAMPLE_STAGE, source, fs::copy_options::recursive);
+    fs::remove_all(source / "scripts");
+    fs::create_directories(source / "scripts");
+    vorel::test::writeBytes(source / "scripts/main.as", mainScript);
+    for (const auto& [name, bytes] : videos)
+        vorel::test::writeBytes(source / ("videos/" + name + ".ogv"), bytes);
+    vorel::ArchiveBuilder builder;
+    std::ostringstream warnings;
+    auto scripts = std::make_shared<vorel::ScriptPacker>(source, warnings);
+    builder.setPacker(".as", [scripts](const fs::path& file) { return scripts->pack(file); });
+    const fs::path archive = folder / "data.vor";
+    builder.pack(source).write(archive);
+    return archive;
+}
+
+// The clip with its identification header claiming a picture and a coded
+// frame of size x size pixels, and its first page's checksum set again.
+std::string claimingPictureSize(std::string clip, int size)
+{
+    const std::size_t header = clip.find("\x80theora") + 7;
+    auto put = [&](std::size_t at, int bytes, int value) {
+        for (int i = 0; i < bytes; ++i)
+            clip[header + at + i] = static_cast<char>(value >> (8 * (bytes - 1 - i)));
+    };
+    put(3, 2, size / 16);
+    put(5, 2, size / 16);
+    put(7, 3, size);
+    put(10, 3, size);
+    put(13, 1, 0);
+    put(14, 1, 0);
+    auto* page = reinterpret_cast<unsigned char*>(clip.data());
+    const long headerLength = 27 + page[26];
+    long bodyLength = 0;
+    for (long i = 0; i < page[26]; ++i)
+        bodyLength += page[27 + i];
+    ogg_page first{page, headerLength, page + headerLength, bodyLength};
+    ogg_page_checksum_set(&first);
+    return clip;
+}
+
+// A kilobyte figure of /proc/PID/status, e.g. "VmHWM:"; -1 when gone.
+long statusKilobytes(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(field.size()));
+    }
+    return -1;
+}
+
+// Whether the process runs: an ended child that is not reaped yet is a zombie.
+bool running(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] != 'Z';
+}
+
+// Watches the game's log and notes when each line appears, with a measure
+// taken at that moment.
+class LogWatch {
+public:
+    explicit LogWatch(const GameProcess& game) : game(game) {}
+
+    struct Moment {
+        std::string line;
+        Clock::time_point when;
+        long measure = 0;
+    };
+
+    // Polls until the last line was seen, the game ended or two minutes
+    // passed.
+    template <class Measure>
+    void run(const std::string& last, Measure measure)
+    {
+        const Clock::time_point deadline = Clock::now() + std::chrono::minutes(2);
+        std::size_t read = 0;
+        while (!find(last) && Clock::now() < deadline) {
+            const std::string log = game.log();
+            for (std::size_t end; (end = log.find('\n', read)) != std::string::npos; read = end + 1)
+                moments.push_back({log.substr(read, end - read), Clock::now(), measure()});
+            if (!running(game.id()))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // The first moment of the line; null when it never came.
+    const Moment* find(const std::string& line) const
+    {
+        for (const Moment& moment : moments) {
+            if (moment.line == line)
+                return &moment;
+        }
+        return nullptr;
+    }
+
+    std::vector<Moment> moments;
+
+private:
+    const GameProcess& game;
+};
+
+TEST(GameVideo, ClipTooLargeToPrecacheLeavesTheGameRunningInLittleMemory)
+{
+    const char* const script = R"(
+Video@ video;
+int frames = 0;
+void main() {}
+void update(float tpf)
+{
+    frames++;
+    if (frames == 2) {
+        @video = Video("videos/huge", false);
+        video.width = 1280;
+        video.height = 720;
+        addVideo(video);
+        print("video added");
+    }
+    if (frames == 30) {
+        print("dropping video");
+        video.removeFromParent();
+        @video = null;
+    }
+    if (frames == 31)
+        print("game goes on");
+    if (frames == 60)
+        exit();
+}
+)";
+    const vorel::test::TemporaryFolder folder;
+    const std::string huge = claimingPictureSize(
+        encodeTestVideo({.width = 16, .height = 16, .frames = std::vector(48, vorel::test::yuvRed)}), 8192);
+    GameProcess game(packScenario(folder.path, script, {{"huge", huge}}).string());
+    game.start();
+    LogWatch watch(game);
+    long peakKilobytes = 0;
+    watch.run("game goes on", [&] { return statusKilobytes(game.id(), "VmHWM:"); });
+    peakKilobytes = statusKilobytes(game.id(), "VmHWM:");
+    ASSERT_EQ(game.wait(60), 0) << game.log();
+    const LogWatch::Moment* dropping = watch.find("dropping video");
+    const LogWatch::Moment* goingOn = watch.find("game goes on");
+    ASSERT_TRUE(dropping && goingOn) << game.log();
+    const double goesOn = std::chrono::duration<double>(goingOn->when - dropping->when).count();
+    std::cout << "the game went on " << goesOn << " s after the video was dropped; peak resident memory "
+              << peakKilobytes / 1024 << " MB\n";
+    EXPECT_NE(game.log().find("Video videos/huge cannot be played.\n"), std::string::npos) << game.log();
+    EXPECT_LT(goesOn, 1.0);
+    EXPECT_GT(peakKilobytes, 0);
+    EXPECT_LT(peakKilobytes, 2l << 20);
+}
+
+// A stretch of sound in a recording, in seconds from its first sample.
+struct Piece {
+    double start;
+    double end;
+};
+
+// The mono or stereo 16-bit wave file's sample rate, channel count and where
+// its samples start.
+struct WaveLayout {
+    int rate = 0;
+    int channels = 0;
+    std::size_t dataOffset = 0;
+};
+
+WaveLayout waveLayout(const std::string& wave)
+{
+    WaveLayout layout;
+    const std::size_t format = wave.find("fmt ");
+    const std::size_t data = wave.find("data");
+    if (format == std::string::npos || data == std::string::npos)
+        return layout;
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::memcpy(&channels, wave.data() + format + 10, 2);
+    std::memcpy(&rate, wave.data() + format + 12, 4);
+    layout.rate = static_cast<int>(rate);
+    layout.channels = channels;
+    layout.dataOffset = data + 8;
+    return layout;
+}
+
+// Stretches where the first channel is louder than a quiet floor, split at
+// silences of 10 ms or more.
+std::vector<Piece> soundPieces(const std::string& wave, const WaveLayout& layout)
+{
+    std::vector<Piece> pieces;
+    const std::size_t frameBytes = 2 * static_cast<std::size_t>(layout.channels);
+    const long quietRun = layout.rate / 100;
+    long lastLoud = -quietRun - 1;
+    long frame = 0;
+    for (std::size_t at = layout.dataOffset; at + frameBytes <= wave.size(); at += frameBytes, ++frame) {
+        std::int16_t sample;
+        std::memcpy(&sample, wave.data() + at, 2);
+        if (std::abs(static_cast<int>(sample)) < 1000)
+            continue;
+        const double time = static_cast<double>(frame) / layout.rate;
+        if (frame - lastLoud > quietRun)
+            pieces.push_back({time, time});
+        pieces.back().end = time;
+        lastLoud = frame;
+    }
+    return pieces;
+}
+
+TEST(GameVideo, ClipSoundUnderLoadIsOneStretchWithThePictures)
+{
+    // The tone clip plays on in the scene after it is done while a silent
+    // clip follows.
+    const char* const script = R"(
+Video@ clip;
+Video@ next;
+int frames = 0;
+bool shown = false;
+void main() {}
+void update(float tpf)
+{
+    frames++;
+    if (frames == 5) {
+        @clip = Video("videos/tone", false);
+        clip.width = 640;
+        clip.height = 360;
+        addVideo(clip);
+        print("clip added");
+    } else if (clip !is null && !shown) {
+        shown = true;
+        print("clip showing");
+    }
+    if (shown && next is null && clip.time > 5)
+        print("frame");
+    if (shown && next is null && clip.done) {
+        print("clip done");
+        @next = Video("videos/silent", false);
+        next.x = 640;
+        next.width = 640;
+        next.height = 360;
+        addVideo(next);
+    }
+    if (next !is null && next.done) {
+        print("next done");
+        exit();
+    }
+}
+)";
+    const vorel::test::TemporaryFolder folder;
+    const std::string tone = encodeTestVideo(
+        {.width = 320, .height = 176, .fps = 24, .frames = std::vector(144, vorel::test::yuvBlue), .channels = 2,
+         .rate = 44100});
+    const std::string silent =
+        encodeTestVideo({.width = 320, .height = 176, .fps = 24, .frames = std::vector(48, vorel::test::yuvGreen)});
+    GameProcess game(packScenario(folder.path, script, {{"tone", tone}, {"silent", silent}}).string());
+    const fs::path wave = game.folder.path / "sound.wav";
+    const fs::path config = game.folder.path / "alsoft.conf";
+    std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wave.string() << "\n";
+    game.setEnvironment("ALSOFT_DRIVERS", "wave");
+    game.setEnvironment("ALSOFT_CONF", config.string());
+
+    std::atomic<bool> loading{true};
+    std::vector<std::thread> busy;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        busy.emplace_back([&] {
+            volatile unsigned long spin = 0;
+            while (loading.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+    }
+    game.start();
+    // The watcher notes the moments of the log lines: where allowed it runs
+    // before the busy loops, so its own lateness does not enter the figures.
+    // (Set after the start, which the game must not inherit.)
+    const sched_param realTime{1};
+    const bool watcherFirst = pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0;
+    LogWatch watch(game);
+    watch.run("next done", [&] {
+        std::error_code error;
+        const auto size = fs::file_size(wave, error);
+        return error ? 0l : static_cast<long>(size);
+    });
+    const sched_param normal{0};
+    if (watcherFirst)
+        pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+    loading = false;
+    for (std::thread& thread : busy)
+        thread.join();
+    ASSERT_EQ(game.wait(60), 0) << game.log();
+    for (const char* line : {"clip added", "clip showing", "clip done"})
+        ASSERT_TRUE(watch.find(line)) << line << " missing from\n" << game.log();
+
+    const std::string recording = vorel::test::readBytes(wave.string());
+    const WaveLayout layout = waveLayout(recording);
+    ASSERT_GT(layout.rate, 0);
+    auto secondsAt = [&](const std::string& line) {
+        return static_cast<double>(watch.find(line)->measure - static_cast<long>(layout.dataOffset)) /
+            (2.0 * layout.channels * layout.rate);
+    };
+    // The first picture is shown between these two lines.
+    const double added = secondsAt("clip added");
+    const double shown = secondsAt("clip showing");
+    const double done = secondsAt("clip done");
+    const std::vector<Piece> pieces = soundPieces(recording, layout);
+    std::cout << "clip added at " << added << " s, shown by " << shown << " s, done at " << done << " s; "
+              << pieces.size() << " pieces:";
+    for (const Piece& piece : pieces)
+        std::cout << " [" << piece.start - shown << ", " << piece.end - shown << "]";
+    std::cout << " s after the line \"clip showing\"\n";
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces.size(), 1u);
+    EXPECT_GT(pieces.front().start, added - 0.1);
+    EXPECT_LT(pieces.front().start, shown + 0.1);
+    // The script sees done in the frame after the clip's time reaches its
+    // end, which it learns in the frame after the sound's last tick: two
+    // frames beyond the bound, and under load a frame can stall.
+    double longestFrame = 0.0;
+    const LogWatch::Moment* previous = nullptr;
+    for (const LogWatch::Moment& moment : watch.moments) {
+        if (moment.line != "frame" && moment.line != "clip done")
+            continue;
+        if (previous)
+            longestFrame = std::max(longestFrame, std::chrono::duration<double>(moment.when - previous->when).count());
+        previous = &moment;
+    }
+    std::cout << "longest frame in the clip's last second " << longestFrame << " s\n";
+    EXPECT_NEAR(pieces.back().end, done, 0.25 + 2 * longestFrame);
+}
+
+} // namespace
