@@ -259,8 +259,12 @@ void OpenGLDirectly(benchmark::State& state, bool copiedOntoWindow) {
     DestroyWindow(window);
 }
 
-BENCHMARK(ThroughLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(OpenGLDirectly, intoWindow, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(OpenGLDirectly, copiedOntoWindow, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU time is the whole process's: Mesa's software rasteriser draws on threads of its own.
+BENCHMARK(ThroughLayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(OpenGLDirectly, intoWindow, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(OpenGLDirectly, copiedOntoWindow, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
