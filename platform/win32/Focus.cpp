@@ -15,13 +15,21 @@ HWND existing(HWND window) {
     return findWindow(window) ? window : nullptr;
 }
 
-// Adds (sign 1) or subtracts (sign -1) the client area's screen position.
-BOOL moveByWindowPosition(HWND handle, POINT* point, int sign) {
+// Client coordinates are the picture's pixels (see HWND__); screen ones the display's.
+BOOL clientToScreen(HWND handle, POINT* point) {
     std::shared_ptr<HWND__> window = findWindow(handle);
     if (!window || !point) return FALSE;
     const SDL_Rect area = clientArea(window->sdl);
-    point->x += sign * area.x;
-    point->y += sign * area.y;
+    const POINT shown = fromPicture(*window, *point);
+    *point = {shown.x + area.x, shown.y + area.y};
+    return TRUE;
+}
+
+BOOL screenToClient(HWND handle, POINT* point) {
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    if (!window || !point) return FALSE;
+    const SDL_Rect area = clientArea(window->sdl);
+    *point = toPicture(*window, point->x - area.x, point->y - area.y);
     return TRUE;
 }
 
@@ -95,11 +103,11 @@ BOOL WINAPI SetCursorPos(int x, int y) {
 }
 
 BOOL WINAPI ScreenToClient(HWND handle, POINT* point) {
-    return moveByWindowPosition(handle, point, -1);
+    return screenToClient(handle, point);
 }
 
 BOOL WINAPI ClientToScreen(HWND handle, POINT* point) {
-    return moveByWindowPosition(handle, point, 1);
+    return clientToScreen(handle, point);
 }
 
 HWND WINAPI GetActiveWindow() {
