@@ -10,6 +10,15 @@ std::atomic<HWND> focused{nullptr};
 std::atomic<HWND> captured{nullptr};
 std::atomic<int> cursorCount{0};
 
+// Where SetCursorPos last put the pointer inside the capturing window, as a
+// point of its client area (main thread only).
+struct HeldPointer {
+    HWND window = nullptr;
+    POINT client{};
+    POINT screen{};  // where that point was on the screen then
+};
+HeldPointer held;
+
 // The window, or null once it is destroyed.
 HWND existing(HWND window) {
     return findWindow(window) ? window : nullptr;
@@ -45,6 +54,17 @@ void setActiveWindow(HWND window) {
 
 HWND capturingWindow() {
     return existing(captured.load());
+}
+
+void keepPointerInPlace() {
+    std::shared_ptr<HWND__> window = findWindow(held.window);
+    if (!window || capturingWindow() != held.window) return;
+    const Uint32 flags = SDL_GetWindowFlags(window->sdl);
+    if (!(flags & SDL_WINDOW_INPUT_FOCUS) || (flags & SDL_WINDOW_MINIMIZED)) return;
+    POINT screen = held.client;
+    if (!ClientToScreen(held.window, &screen) || (screen.x == held.screen.x && screen.y == held.screen.y)) return;
+    held.screen = screen;
+    SDL_WarpMouseGlobal(screen.x, screen.y);
 }
 
 }  // namespace vorel::win32
@@ -92,6 +112,13 @@ BOOL WINAPI GetCursorPos(POINT* point) {
 
 BOOL WINAPI SetCursorPos(int x, int y) {
     ensureVideo();
+    held = {};
+    if (HWND capturing = capturingWindow()) {
+        POINT client{x, y};
+        if (windowAtScreenPoint(x, y) == capturing && ScreenToClient(capturing, &client)) {
+            held = {capturing, client, {x, y}};
+        }
+    }
     if (SDL_WarpMouseGlobal(x, y) == 0) return TRUE;
     // Drivers without a global warp (offscreen) warp within one of our windows.
     HWND handle = windowAtScreenPoint(x, y);

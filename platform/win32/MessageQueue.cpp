@@ -50,6 +50,7 @@ void MessageQueue::pumpEvents() {
     ensureVideo();
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
+    keepPointerInPlace();
 }
 
 bool MessageQueue::peek(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove) {

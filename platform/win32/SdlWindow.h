@@ -66,5 +66,11 @@ HWND activeWindow();
 void setActiveWindow(HWND window);
 // The window that captured the mouse, or null.
 HWND capturingWindow();
+// When the window where SetCursorPos last put the pointer still captures the
+// mouse, has the focus and has moved or changed size since, puts the pointer
+// back on the same client point of the window as it is now: a window manager
+// may still be placing a full-screen window when the program centres the
+// pointer on it.
+void keepPointerInPlace();
 
 }  // namespace vorel::win32
