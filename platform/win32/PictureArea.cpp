@@ -39,7 +39,8 @@ POINT toPicture(const HWND__& window, int x, int y) {
 POINT fromPicture(const HWND__& window, POINT point) {
     if (window.pictureWidth < 1 || window.pictureHeight < 1) return point;
     const SDL_Rect area = pictureArea(window, clientArea(window.sdl));
-    return {area.x + scaled(point.x, window.pictureWidth, area.w), area.y + scaled(point.y, window.pictureHeight, area.h)};
+    return {area.x + scaled(point.x, window.pictureWidth, area.w),
+            area.y + scaled(point.y, window.pictureHeight, area.h)};
 }
 
 }  // namespace vorel::win32
