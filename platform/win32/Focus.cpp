@@ -165,6 +165,6 @@ HWND WINAPI SetFocus(HWND handle) {
     std::shared_ptr<HWND__> window = findWindow(handle);
     if (!window) return nullptr;
     HWND previous = focused.exchange(handle);
-    SDL_SetWindowInputFocus(window->sdl);
+    takeInputFocus(window->sdl);
     return existing(previous);
 }

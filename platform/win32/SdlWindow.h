@@ -54,6 +54,9 @@ SDL_Rect pictureArea(const HWND__& window, const SDL_Rect& client);
 POINT toPicture(const HWND__& window, int x, int y);
 POINT fromPicture(const HWND__& window, POINT point);
 
+// Gives the window the keyboard focus when it can take it (it is viewable).
+void takeInputFocus(SDL_Window* window);
+
 // The live window whose client area holds the screen point, or null.
 HWND windowAtScreenPoint(int x, int y);
 

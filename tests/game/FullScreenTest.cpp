@@ -180,8 +180,9 @@ TEST_F(GameOnADesktop, AFocusRoundTripInFullScreenKeepsThePointerInTheWindow)
     moveBy(-200, -150);
 
     manager->openOtherWindow();
-    ASSERT_TRUE(eventually([&] { return display->area(window).width == 0 || manager->focused() != window; }, 30));
+    ASSERT_TRUE(eventually([&] { return manager->minimised(window); }, 30)) << game->log();
     manager->activate(window);
+    ASSERT_TRUE(eventually([&] { return !manager->minimised(window); }, 30)) << game->log();
     EXPECT_EQ(waitForTheWholeFrame(resolutions[1].picture), "") << game->log();
     ASSERT_TRUE(pointerRestsAt(centreX, centreY)) << "pointer at " << display->pointer().x << ","
                                                   << display->pointer().y << "\n"
@@ -203,7 +204,7 @@ TEST_F(GameOnADesktop, AFocusRoundTripInFullScreenKeepsThePointerInTheWindow)
 TEST_F(GameOnADesktop, TheClickThatActivatesTheWindowReachesTheScript)
 {
     ASSERT_NO_FATAL_FAILURE(start({true}, true));
-    EXPECT_EQ(waitForTheWholeFrame({0, 0, 1280, 720}), "");
+    EXPECT_EQ(waitForTheWholeFrame({0, 0, 1280, 720}), "") << game->log();
     manager->openOtherWindow();
     ASSERT_TRUE(eventually([&] { return manager->focused() != 0 && manager->focused() != window; }, 30));
     display->movePointer(window, 900, 500);

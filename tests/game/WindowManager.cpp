@@ -12,21 +12,28 @@
 
 namespace {
 
-// Whether a window manager announces itself on the root window.
-bool managed(Display* display)
+// The first 32-bit item of the window's property, or -1 when it has none.
+long property(Display* display, Window window, const char* name, Atom type)
 {
-    Atom type;
+    Atom actualType;
     int format;
     unsigned long count, left;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &left, &data)
+    long value = -1;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, type, &actualType,
+            &format, &count, &left, &data)
             == Success
-        && data && count == 1;
+        && data && count == 1)
+        value = *reinterpret_cast<long*>(data);
     if (data)
         XFree(data);
-    return found;
+    return value;
+}
+
+// Whether a window manager announces itself on the root window.
+bool managed(Display* display)
+{
+    return property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != -1;
 }
 
 } // namespace
@@ -82,4 +89,11 @@ unsigned long WindowManager::focused()
     int state = 0;
     XGetInputFocus(connection, &window, &state);
     return window;
+}
+
+bool WindowManager::minimised(unsigned long window)
+{
+    constexpr long iconicState = 3;
+    const Atom state = XInternAtom(connection, "WM_STATE", False);
+    return property(connection, window, "WM_STATE", state) == iconicState;
 }

@@ -25,6 +25,8 @@ public:
     void activate(unsigned long window);
     // The window that has the input focus, or 0.
     unsigned long focused();
+    // Whether the manager shows the window as an icon (minimised).
+    bool minimised(unsigned long window);
 
 private:
     pid_t pid = -1;
