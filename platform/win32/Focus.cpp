@@ -24,24 +24,6 @@ HWND existing(HWND window) {
     return findWindow(window) ? window : nullptr;
 }
 
-// Client coordinates are the picture's pixels (see HWND__); screen ones the display's.
-BOOL clientToScreen(HWND handle, POINT* point) {
-    std::shared_ptr<HWND__> window = findWindow(handle);
-    if (!window || !point) return FALSE;
-    const SDL_Rect area = clientArea(window->sdl);
-    const POINT shown = fromPicture(*window, *point);
-    *point = {shown.x + area.x, shown.y + area.y};
-    return TRUE;
-}
-
-BOOL screenToClient(HWND handle, POINT* point) {
-    std::shared_ptr<HWND__> window = findWindow(handle);
-    if (!window || !point) return FALSE;
-    const SDL_Rect area = clientArea(window->sdl);
-    *point = toPicture(*window, point->x - area.x, point->y - area.y);
-    return TRUE;
-}
-
 }  // namespace
 
 HWND activeWindow() {
@@ -129,12 +111,22 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     return TRUE;
 }
 
+// Client points are the picture's pixels (see HWND__), screen points the display's.
 BOOL WINAPI ScreenToClient(HWND handle, POINT* point) {
-    return screenToClient(handle, point);
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    if (!window || !point) return FALSE;
+    const SDL_Rect area = clientArea(window->sdl);
+    *point = toPicture(*window, point->x - area.x, point->y - area.y);
+    return TRUE;
 }
 
 BOOL WINAPI ClientToScreen(HWND handle, POINT* point) {
-    return clientToScreen(handle, point);
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    if (!window || !point) return FALSE;
+    const SDL_Rect area = clientArea(window->sdl);
+    const POINT shown = fromPicture(*window, *point);
+    *point = {shown.x + area.x, shown.y + area.y};
+    return TRUE;
 }
 
 HWND WINAPI GetActiveWindow() {
