@@ -187,6 +187,9 @@ void DesktopDX9Renderer::resetDevice()
         tried = parameters;
         device->Reset(&tried);
     }
+    // The capture below centres the cursor on the new back buffer, not the old.
+    windowState.backBufferWidth = static_cast<int>(tried.BackBufferWidth);
+    windowState.backBufferHeight = static_cast<int>(tried.BackBufferHeight);
     setRenderStates();
     if (fullscreen) {
         captureMouseForMode();
@@ -205,8 +208,6 @@ void DesktopDX9Renderer::resetDevice()
         captured = false;
     }
     resetFlag = false;
-    windowState.backBufferWidth = static_cast<int>(tried.BackBufferWidth);
-    windowState.backBufferHeight = static_cast<int>(tried.BackBufferHeight);
     const Viewport& v = windowState.viewport = computeViewport(windowState.backBufferWidth,
         windowState.backBufferHeight);
     if (Scene* current = getScene()) {

@@ -18,6 +18,8 @@ packages=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libx11-dev
   # headless display for tests, with XTest to drive the pointer
   xvfb xauth libxtst-dev
+  # a small window manager that grants full screen, for the window tests
+  openbox
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)

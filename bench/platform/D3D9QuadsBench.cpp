@@ -236,7 +236,8 @@ void OpenGLDirectly(benchmark::State& state, bool copiedOntoWindow) {
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(20));
             glDrawArrays(GL_TRIANGLES, 0, 6);
         }
-        if (windowCopy) windowCopy->draw(backBuffer, screenWidth, screenHeight, screenWidth, screenHeight);
+        if (windowCopy) windowCopy->draw(backBuffer, screenWidth, screenHeight, {0, 0, screenWidth, screenHeight}, screenWidth,
+                                         screenHeight);
         SDL_GL_SwapWindow(window->sdl);
         framesInFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
         while (framesInFlight.size() > 2) {
@@ -259,8 +260,12 @@ void OpenGLDirectly(benchmark::State& state, bool copiedOntoWindow) {
     DestroyWindow(window);
 }
 
-BENCHMARK(ThroughLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(OpenGLDirectly, intoWindow, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(OpenGLDirectly, copiedOntoWindow, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU time is the whole process's: Mesa's software rasteriser draws on threads of its own.
+BENCHMARK(ThroughLayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(OpenGLDirectly, intoWindow, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(OpenGLDirectly, copiedOntoWindow, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

@@ -150,8 +150,9 @@ void BM_MovingSprites(benchmark::State& state)
     frames(state, true);
 }
 
-BENCHMARK(BM_StillSprites)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MovingSprites)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+// CPU time is the whole process's: Mesa's software rasteriser draws on threads of its own.
+BENCHMARK(BM_StillSprites)->Arg(10)->Arg(100)->Arg(1000)->Arg(4000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovingSprites)->Arg(1000)->Arg(4000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

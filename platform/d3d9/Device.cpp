@@ -153,6 +153,13 @@ HRESULT Device::applyPresentation(D3DPRESENT_PARAMETERS* parameters) {
         parameters->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
         parameters->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
     }
+    // A granted full screen of another size than the back buffer shows it at
+    // its own aspect, and the window's client coordinates are its pixels, as
+    // after a display mode change.
+    const bool scaled = granted && (static_cast<int>(parameters->BackBufferWidth) != client.w ||
+                                    static_cast<int>(parameters->BackBufferHeight) != client.h);
+    window_->pictureWidth = scaled ? static_cast<int>(parameters->BackBufferWidth) : 0;
+    window_->pictureHeight = scaled ? static_cast<int>(parameters->BackBufferHeight) : 0;
     if (parameters->BackBufferFormat == D3DFMT_UNKNOWN) parameters->BackBufferFormat = D3DFMT_X8R8G8B8;
     if (parameters->BackBufferCount == 0) parameters->BackBufferCount = 1;
     if (!parameters->hDeviceWindow) parameters->hDeviceWindow = window_.get();
@@ -174,7 +181,15 @@ HRESULT Device::applyPresentation(D3DPRESENT_PARAMETERS* parameters) {
     glBindBuffer(GL_UNIFORM_BUFFER, backBufferBlock_);
     glBufferData(GL_UNIFORM_BUFFER, sizeof size, size, GL_STATIC_DRAW);
     parameters_ = *parameters;
+    chooseTarget(client);
     return D3D_OK;
+}
+
+void Device::chooseTarget(const SDL_Rect& client) {
+    const bool direct = window_->pictureWidth == 0 && static_cast<UINT>(client.w) == parameters_.BackBufferWidth &&
+                        static_cast<UINT>(client.h) == parameters_.BackBufferHeight;
+    target_ = direct ? 0 : framebuffer_;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 HRESULT WINAPI Device::TestCooperativeLevel() {
@@ -191,16 +206,20 @@ HRESULT WINAPI Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (!onDeviceThread()) return D3DERR_INVALIDCALL;
     if (FAILED(TestCooperativeLevel())) return D3DERR_DEVICELOST;
     deleteQueued();
-    const SDL_Rect client = win32::clientArea(window_->sdl);
-    const GLint width = client.w, height = client.h;
     const auto sourceWidth = static_cast<GLint>(parameters_.BackBufferWidth);
     const auto sourceHeight = static_cast<GLint>(parameters_.BackBufferHeight);
-    windowCopy_->draw(colorBuffer_, sourceWidth, sourceHeight, width, height);
-    currentProgram_ = 0;
-    applied_.reset();
-    glViewport(0, 0, sourceWidth, sourceHeight);
+    const SDL_Rect client = win32::clientArea(window_->sdl);
+    if (target_ != 0) {
+        windowCopy_->draw(colorBuffer_, sourceWidth, sourceHeight, win32::pictureArea(*window_, client), client.w,
+                          client.h);
+        currentProgram_ = 0;
+        applied_.reset();
+        glViewport(0, 0, sourceWidth, sourceHeight);
+    }
     SDL_GL_SwapWindow(window_->sdl);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    // A window resized since the last reset is drawn off screen and scaled
+    // until the next reset gives the back buffer its size.
+    chooseTarget(client);
     framesInFlight_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     waitForFramesInFlight();
     return D3D_OK;
@@ -468,7 +487,7 @@ std::vector<D3DCOLOR> Device::readBackBuffer(UINT* width, UINT* height) {
     const UINT h = parameters_.BackBufferHeight;
     std::vector<D3DCOLOR> rows(size_t{w} * h);
     if (!onDeviceThread()) return {};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
     std::vector<D3DCOLOR> pixels(rows.size());

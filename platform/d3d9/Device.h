@@ -1,7 +1,8 @@
 #pragma once
 // The Direct3D 9 device over an OpenGL 3.3 core context on the window's SDL
-// window. It draws into an off-screen back buffer of the presentation size,
-// which Present scales onto the window, and bounds the frames in flight.
+// window. When the back buffer has the window's client size it draws straight
+// into the window; otherwise into an off-screen back buffer that Present
+// scales onto the window. It bounds the frames in flight.
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/FixedFunction.h"
@@ -86,6 +87,8 @@ private:
     void bindTexture(DWORD unit, Texture* texture);
     void bindStream();
     void waitForFramesInFlight();
+    // Binds the framebuffer the next frame draws into, for the client area's size.
+    void chooseTarget(const SDL_Rect& client);
 
     IDirect3D9* const direct3D_;
     const std::shared_ptr<HWND__> window_;
@@ -94,6 +97,9 @@ private:
     D3DPRESENT_PARAMETERS parameters_{};
 
     GLuint framebuffer_ = 0;
+    // What frames draw into: the window's framebuffer (0) when the back buffer
+    // has the client area's size and no picture size is set, else framebuffer_.
+    GLuint target_ = 0;
     GLuint colorBuffer_ = 0;
     GLuint vertexArray_ = 0;
     GLuint backBufferBlock_ = 0;

@@ -46,12 +46,18 @@ WindowCopy::~WindowCopy() {
     if (program_) glDeleteProgram(program_);
 }
 
-void WindowCopy::draw(GLuint texture, GLsizei sourceWidth, GLsizei sourceHeight, GLsizei width, GLsizei height) {
-    const GLint filter = width == sourceWidth && height == sourceHeight ? GL_NEAREST : GL_LINEAR;
+void WindowCopy::draw(GLuint texture, GLsizei sourceWidth, GLsizei sourceHeight, const SDL_Rect& picture,
+                      GLsizei width, GLsizei height) {
+    const GLint filter = picture.w == sourceWidth && picture.h == sourceHeight ? GL_NEAREST : GL_LINEAR;
     glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, filter);
     glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, filter);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    if (picture.x > 0 || picture.y > 0 || picture.w < width || picture.h < height) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // OpenGL counts rows from the bottom.
+    glViewport(picture.x, height - picture.y - picture.h, picture.w, picture.h);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     for (GLuint attribute : {PositionAttribute, ColorAttribute, TexCoordAttribute}) glDisableVertexAttribArray(attribute);

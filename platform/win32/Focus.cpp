@@ -10,19 +10,18 @@ std::atomic<HWND> focused{nullptr};
 std::atomic<HWND> captured{nullptr};
 std::atomic<int> cursorCount{0};
 
+// Where SetCursorPos last put the pointer inside the capturing window, as a
+// point of its client area (main thread only).
+struct HeldPointer {
+    HWND window = nullptr;
+    POINT client{};
+    POINT screen{};  // where that point was on the screen then
+};
+HeldPointer held;
+
 // The window, or null once it is destroyed.
 HWND existing(HWND window) {
     return findWindow(window) ? window : nullptr;
-}
-
-// Adds (sign 1) or subtracts (sign -1) the client area's screen position.
-BOOL moveByWindowPosition(HWND handle, POINT* point, int sign) {
-    std::shared_ptr<HWND__> window = findWindow(handle);
-    if (!window || !point) return FALSE;
-    const SDL_Rect area = clientArea(window->sdl);
-    point->x += sign * area.x;
-    point->y += sign * area.y;
-    return TRUE;
 }
 
 }  // namespace
@@ -37,6 +36,17 @@ void setActiveWindow(HWND window) {
 
 HWND capturingWindow() {
     return existing(captured.load());
+}
+
+void keepPointerInPlace() {
+    std::shared_ptr<HWND__> window = findWindow(held.window);
+    if (!window || capturingWindow() != held.window) return;
+    const Uint32 flags = SDL_GetWindowFlags(window->sdl);
+    if (!(flags & SDL_WINDOW_INPUT_FOCUS) || (flags & SDL_WINDOW_MINIMIZED)) return;
+    POINT screen = held.client;
+    if (!ClientToScreen(held.window, &screen) || (screen.x == held.screen.x && screen.y == held.screen.y)) return;
+    held.screen = screen;
+    SDL_WarpMouseGlobal(screen.x, screen.y);
 }
 
 }  // namespace vorel::win32
@@ -84,6 +94,13 @@ BOOL WINAPI GetCursorPos(POINT* point) {
 
 BOOL WINAPI SetCursorPos(int x, int y) {
     ensureVideo();
+    held = {};
+    if (HWND capturing = capturingWindow()) {
+        POINT client{x, y};
+        if (windowAtScreenPoint(x, y) == capturing && ScreenToClient(capturing, &client)) {
+            held = {capturing, client, {x, y}};
+        }
+    }
     if (SDL_WarpMouseGlobal(x, y) == 0) return TRUE;
     // Drivers without a global warp (offscreen) warp within one of our windows.
     HWND handle = windowAtScreenPoint(x, y);
@@ -94,12 +111,22 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     return TRUE;
 }
 
+// Client points are the picture's pixels (see HWND__), screen points the display's.
 BOOL WINAPI ScreenToClient(HWND handle, POINT* point) {
-    return moveByWindowPosition(handle, point, -1);
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    if (!window || !point) return FALSE;
+    const SDL_Rect area = clientArea(window->sdl);
+    *point = toPicture(*window, point->x - area.x, point->y - area.y);
+    return TRUE;
 }
 
 BOOL WINAPI ClientToScreen(HWND handle, POINT* point) {
-    return moveByWindowPosition(handle, point, 1);
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    if (!window || !point) return FALSE;
+    const SDL_Rect area = clientArea(window->sdl);
+    const POINT shown = fromPicture(*window, *point);
+    *point = {shown.x + area.x, shown.y + area.y};
+    return TRUE;
 }
 
 HWND WINAPI GetActiveWindow() {
@@ -130,6 +157,6 @@ HWND WINAPI SetFocus(HWND handle) {
     std::shared_ptr<HWND__> window = findWindow(handle);
     if (!window) return nullptr;
     HWND previous = focused.exchange(handle);
-    SDL_SetWindowInputFocus(window->sdl);
+    takeInputFocus(window->sdl);
     return existing(previous);
 }

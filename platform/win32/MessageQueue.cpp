@@ -12,6 +12,12 @@ constexpr LPARAM clientPoint(int x, int y) {
     return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
 }
 
+// A point of the window's client area as its picture's pixels.
+LPARAM picturePoint(HWND window, int x, int y) {
+    const POINT p = toPicture(*window, x, y);
+    return clientPoint(p.x, p.y);
+}
+
 UINT buttonMessage(Uint8 button, bool down) {
     switch (button) {
     case SDL_BUTTON_LEFT: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
@@ -44,6 +50,7 @@ void MessageQueue::pumpEvents() {
     ensureVideo();
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
+    keepPointerInPlace();
 }
 
 bool MessageQueue::peek(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove) {
@@ -98,7 +105,7 @@ void MessageQueue::translate(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: translateButton(event.button); break;
     case SDL_MOUSEMOTION:
         if (HWND window = mouseWindow(event.motion.windowID)) {
-            push(window, WM_MOUSEMOVE, mouseKeyFlags(), clientPoint(event.motion.x, event.motion.y),
+            push(window, WM_MOUSEMOVE, mouseKeyFlags(), picturePoint(window, event.motion.x, event.motion.y),
                  event.motion.timestamp);
         }
         break;
@@ -192,7 +199,7 @@ void MessageQueue::translateButton(const SDL_MouseButtonEvent& event) {
     if (message == WM_XBUTTONDOWN || message == WM_XBUTTONUP) {
         wParam = MAKEWPARAM(wParam, event.button == SDL_BUTTON_X1 ? XBUTTON1 : XBUTTON2);
     }
-    push(window, message, wParam, clientPoint(event.x, event.y), event.timestamp);
+    push(window, message, wParam, picturePoint(window, event.x, event.y), event.timestamp);
 }
 
 }  // namespace vorel::win32

@@ -16,6 +16,13 @@ struct HWND__ {
 
     SDL_Window* const sdl;
     const WNDPROC procedure;
+    // The client size that programs see when the window shows a picture of
+    // another size, scaled into it at its own aspect (full screen at another
+    // resolution than the desktop's, as a display mode change would give);
+    // 0 x 0 when the client area is the window's own. Set by the graphics
+    // device; main thread only.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
 };
 
 namespace vorel::win32 {
@@ -35,6 +42,21 @@ HWND findWindowBySdlId(Uint32 id);
 // manager does not grant; otherwise SDL's figures are right.
 SDL_Rect clientArea(SDL_Window* window);
 
+// Where a picture of width x height shows in an area of areaWidth x
+// areaHeight: as large as fits at its own aspect, centred, bars either side.
+SDL_Rect letterbox(int width, int height, int areaWidth, int areaHeight);
+// Where the window's picture shows in its client area (from the client
+// area's origin); the whole client area unless a picture size is set.
+SDL_Rect pictureArea(const HWND__& window, const SDL_Rect& client);
+// A point of the window's client area in the client coordinates that
+// programs see (the picture's pixels), and back: the real pixel whose centre
+// maps into the picture's pixel, and the real pixel holding that pixel's centre.
+POINT toPicture(const HWND__& window, int x, int y);
+POINT fromPicture(const HWND__& window, POINT point);
+
+// Gives the window the keyboard focus when it can take it (it is viewable).
+void takeInputFocus(SDL_Window* window);
+
 // The live window whose client area holds the screen point, or null.
 HWND windowAtScreenPoint(int x, int y);
 
@@ -47,5 +69,11 @@ HWND activeWindow();
 void setActiveWindow(HWND window);
 // The window that captured the mouse, or null.
 HWND capturingWindow();
+// When the window where SetCursorPos last put the pointer still captures the
+// mouse, has the focus and has moved or changed size since, puts the pointer
+// back on the same client point of the window as it is now: a window manager
+// may still be placing a full-screen window when the program centres the
+// pointer on it.
+void keepPointerInPlace();
 
 }  // namespace vorel::win32

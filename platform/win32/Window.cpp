@@ -28,11 +28,28 @@ WindowTable& table() {
 
 int arrowCursor;
 
+// A window wider or taller than the desktop is made as wide or tall as it and
+// placed at its edge, so that none of it lies off the screen.
+void fitToDesktop(int& x, int& y, int& width, int& height) {
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(0, &desktop) != 0) return;
+    if (width > desktop.w) {
+        width = desktop.w;
+        if (x != SDL_WINDOWPOS_UNDEFINED) x = desktop.x;
+    }
+    if (height > desktop.h) {
+        height = desktop.h;
+        if (y != SDL_WINDOWPOS_UNDEFINED) y = desktop.y;
+    }
+}
+
 }  // namespace
 
 void ensureVideo() {
     static const bool started = [] {
         table();
+        // The click that activates a window reaches it, as on Windows.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // Signals keep their default actions; the screen saver is blocked only
         // in full screen, which the graphics device sets.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -137,6 +154,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
     if (x == CW_USEDEFAULT) x = y = SDL_WINDOWPOS_UNDEFINED;
     if (width == CW_USEDEFAULT || width < 1 || height < 1) width = height = 1;
+    fitToDesktop(x, y, width, height);
     SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, width, height, flags);
     if (!sdl) {
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Log("SDL window could not be created: %s", SDL_GetError());
@@ -194,6 +212,7 @@ BOOL WINAPI DestroyWindow(HWND handle) {
 BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL) {
     std::shared_ptr<HWND__> window = findWindow(handle);
     if (!window || width < 1 || height < 1) return FALSE;
+    fitToDesktop(x, y, width, height);
     SDL_SetWindowSize(window->sdl, width, height);
     SDL_SetWindowPosition(window->sdl, x, y);
     return TRUE;

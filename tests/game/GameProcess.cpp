@@ -15,7 +15,8 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-GameProcess::GameProcess(const std::string& archive)
+GameProcess::GameProcess(const std::string& archive, int screenWidth, int screenHeight)
+    : server(screenWidth, screenHeight)
 {
     fs::create_directories(folder.path / "game");
     fs::copy_file(GAME_EXECUTABLE, folder.path / "game" / "vorel");

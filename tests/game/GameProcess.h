@@ -16,8 +16,8 @@
 class GameProcess {
 public:
     // A fresh folder holding a copy of the game and, unless archive is empty,
-    // a copy of archive as data.vor.
-    explicit GameProcess(const std::string& archive);
+    // a copy of archive as data.vor; its X server's screen has the given size.
+    explicit GameProcess(const std::string& archive, int screenWidth = 1920, int screenHeight = 1080);
     // Kills the game when it still runs and removes the folder.
     ~GameProcess();
 

@@ -2,9 +2,7 @@
 // window manager, which grants no full screen, and in a window a player
 // resized, with the pointer and keys driven by real X events.
 
-#include "tests/game/GameProcess.h"
-#include "tests/game/GameSupport.h"
-#include "tests/game/XDisplay.h"
+#include "tests/game/GameWindowFixture.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -20,59 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game_test;
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Places of the garden whose colour is known, in virtual-screen coordinates.
-struct Landmark {
-    const char* name;
-    int x, y;
-    Rgb colour;
-};
-
-const Landmark landmarks[] = {
-    {"sun", 180, 110, {255, 226, 120}},
-    {"door", 900, 360, {128, 82, 44}},
-    {"bush", 10, 700, {40, 96, 40}},
-    {"grass", 1275, 715, {59, 119, 44}},
-};
-
-// The virtual point (x, y) in a window whose letterboxed viewport is given.
-struct Viewport {
-    int x, y, width, height;
-    int windowX(int x) const { return this->x + x * width / 1280; }
-    int windowY(int y) const { return this->y + y * height / 720; }
-};
-
-bool near(std::uint32_t pixel, Rgb c)
-{
-    const int r = static_cast<int>(pixel >> 16 & 0xFF), g = static_cast<int>(pixel >> 8 & 0xFF),
-              b = static_cast<int>(pixel & 0xFF);
-    return std::abs(r - c.r) <= 6 && std::abs(g - c.g) <= 6 && std::abs(b - c.b) <= 6;
-}
-
-// What is wrong with the picture: a landmark out of place or a bar that is not
-// black; empty when the whole frame shows in the viewport.
-std::string wrongInPicture(const XDisplay::Picture& picture, const Viewport& viewport)
-{
-    if (picture.width != viewport.x * 2 + viewport.width || picture.height != viewport.y * 2 + viewport.height)
-        return "picture of " + std::to_string(picture.width) + "x" + std::to_string(picture.height);
-    const auto at = [&](int x, int y) { return picture.pixels[static_cast<std::size_t>(y) * picture.width + x]; };
-    for (const Landmark& l : landmarks) {
-        if (!near(at(viewport.windowX(l.x), viewport.windowY(l.y)), l.colour))
-            return std::string(l.name) + " not in place";
-    }
-    const int middleX = picture.width / 2;
-    for (int y : {0, viewport.y - 1, viewport.y + viewport.height, picture.height - 1}) {
-        if (y >= 0 && y < picture.height && (y < viewport.y || y >= viewport.y + viewport.height)
-            && at(middleX, y) != 0)
-            return "no black bar at row " + std::to_string(y);
-    }
-    return {};
-}
-
-class GameWindowSize : public testing::Test {
+class GameWindowSize : public GameWindowFixture {
 protected:
     // Starts the game on the archive; windowed when the settings say so.
     void show(const std::string& archive, bool windowed)
@@ -85,19 +31,7 @@ protected:
             vorel::test::writeBytes((game->saveFolder() / "settings.cfg").string(),
                 *vorel::encodeStateFile(settings));
         }
-        game->start();
-        display = std::make_unique<XDisplay>(game->server.name());
-        ASSERT_TRUE(eventually([&] { return (window = display->findWindow(title, game->id())) != 0; }))
-            << game->log();
-    }
-
-    // Waits until the whole frame shows in the viewport (the intro video,
-    // where there is one, has ended); what is wrong when it never does.
-    std::string waitForTheWholeFrame(const Viewport& viewport)
-    {
-        std::string wrong;
-        eventually([&] { return (wrong = wrongInPicture(display->capture(window), viewport)).empty(); }, 60);
-        return wrong;
+        ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
     }
 
     // Whether the log holds line within a few seconds.
@@ -112,9 +46,6 @@ protected:
         ASSERT_TRUE(logged("Resolution set to 1024x768 and viewport to 1024x576+0+96.")) << game->log();
     }
 
-    std::unique_ptr<GameProcess> game;
-    std::unique_ptr<XDisplay> display;
-    unsigned long window = 0;
 };
 
 // Without a window manager the window keeps its 1280x720 client area, and the

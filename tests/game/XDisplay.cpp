@@ -60,6 +60,21 @@ void XDisplay::movePointer(unsigned long window, int x, int y)
     XSync(display, False);
 }
 
+void XDisplay::movePointerBy(int dx, int dy)
+{
+    XTestFakeRelativeMotionEvent(display, dx, dy, CurrentTime);
+    XSync(display, False);
+}
+
+XDisplay::Point XDisplay::pointer()
+{
+    Window root, child;
+    int x = 0, y = 0, windowX, windowY;
+    unsigned int mask;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask);
+    return {x, y};
+}
+
 void XDisplay::button(unsigned int number, bool press)
 {
     XTestFakeButtonEvent(display, number, press ? True : False, CurrentTime);

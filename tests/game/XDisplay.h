@@ -46,6 +46,14 @@ public:
 
     // Moves the pointer to the window's client point (x, y).
     void movePointer(unsigned long window, int x, int y);
+    // Moves the pointer by (dx, dy) screen pixels from wherever it is.
+    void movePointerBy(int dx, int dy);
+    // Where the pointer is on the screen.
+    struct Point {
+        int x = 0;
+        int y = 0;
+    };
+    Point pointer();
     // Presses or releases a pointer button (1 left, 2 middle, 3 right).
     void button(unsigned int number, bool press);
 

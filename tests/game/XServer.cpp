@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-XServer::XServer()
+XServer::XServer(int width, int height)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -16,7 +16,8 @@ XServer::XServer()
     // Xvfb writes the display number it took to the descriptor, once ready.
     try {
         pid = spawnTiedToTest(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"});
     } catch (...) {
         close(fds[0]);
         close(fds[1]);

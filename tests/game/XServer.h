@@ -7,9 +7,9 @@
 
 class XServer {
 public:
-    // Starts Xvfb with one 1920x1080 screen on a free display; throws when it
-    // does not come up.
-    XServer();
+    // Starts Xvfb with one screen of that size on a free display; throws when
+    // it does not come up.
+    explicit XServer(int width = 1920, int height = 1080);
     // Stops the server.
     ~XServer();
     XServer(const XServer&) = delete;

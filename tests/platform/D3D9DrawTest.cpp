@@ -1,5 +1,6 @@
 #include "GraphicsFixture.h"
 #include "platform/d3d9/WindowCopy.h"
+#include "platform/win32/SdlWindow.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -178,17 +179,20 @@ std::vector<DWORD> windowPixels(GLsizei w, GLsizei h) {
     return result;
 }
 
-TEST_F(D3D9Draw, WindowCopyFillsTheWindowWithTheBackBuffer) {
-    // The 64x48 window shows a back buffer of its own size pixel for pixel,
-    // and a smaller one stretched; rows keep their order.
+TEST_F(D3D9Draw, WindowCopyFillsThePictureAreaWithTheBackBuffer) {
+    // The 64x48 window shows a back buffer of its own size pixel for pixel, a
+    // smaller one stretched over it or letterboxed with black bars; rows keep
+    // their order.
     constexpr GLsizei windowWidth = 64, windowHeight = 48;
     constexpr DWORD red = 0xFFFF0000, green = 0xFF00FF00;
     struct Case {
         GLsizei width, height;
+        SDL_Rect picture;  // from the top left
     };
     vorel::d3d9::WindowCopy copy;
-    for (const Case c : {Case{windowWidth, windowHeight}, Case{32, 16}}) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    for (const Case c : {Case{windowWidth, windowHeight, {0, 0, windowWidth, windowHeight}},
+                         Case{32, 16, {0, 0, windowWidth, windowHeight}}, Case{32, 16, {0, 8, 64, 32}}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in " << c.picture.w << "x" << c.picture.h);
         // Rows from the bottom: the lower half red on the left and blue on the
         // right, the upper half green.
         std::vector<DWORD> source(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
@@ -202,7 +206,10 @@ TEST_F(D3D9Draw, WindowCopyFillsTheWindowWithTheBackBuffer) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.width, c.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, source.data());
-        copy.draw(texture, c.width, c.height, windowWidth, windowHeight);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        copy.draw(texture, c.width, c.height, c.picture, windowWidth, windowHeight);
         const std::vector<DWORD> shown = windowPixels(windowWidth, windowHeight);
         glDeleteTextures(1, &texture);
         auto at = [&](GLsizei x, GLsizei y) { return rgb(shown[static_cast<size_t>(y * windowWidth + x)]); };
@@ -212,12 +219,40 @@ TEST_F(D3D9Draw, WindowCopyFillsTheWindowWithTheBackBuffer) {
                     ASSERT_EQ(at(x, y), rgb(source[static_cast<size_t>(y * windowWidth + x)])) << x << "," << y;
                 }
             }
-        } else {
+        } else if (c.picture.h == windowHeight) {
             EXPECT_EQ(at(8, 8), rgb(red));
             EXPECT_EQ(at(56, 8), rgb(blue));
             EXPECT_EQ(at(8, 40), rgb(green));
             EXPECT_EQ(at(56, 40), rgb(green));
+        } else {
+            for (GLsizei x : {0, 8, 56, 63}) {
+                for (GLsizei y : {0, 7, 40, 47}) EXPECT_EQ(at(x, y), rgb(black)) << x << "," << y;
+            }
+            EXPECT_EQ(at(0, 8), rgb(red));
+            EXPECT_EQ(at(63, 8), rgb(blue));
+            EXPECT_EQ(at(0, 39), rgb(green));
+            EXPECT_EQ(at(63, 39), rgb(green));
         }
+    }
+}
+
+TEST_F(D3D9Draw, ABackBufferOfTheClientSizeIsDrawnStraightIntoTheWindow) {
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferCount = 3;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+    ASSERT_EQ(parameters.BackBufferWidth, 64u);
+    ASSERT_EQ(parameters.BackBufferHeight, 48u);
+    for (int frame = 0; frame < 2; ++frame) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+        drawQuad(-0.5f, -0.5f, 16, 8, white);
+        const std::vector<DWORD> shown = windowPixels(64, 48);  // bottom row first
+        EXPECT_EQ(rgb(shown[size_t{47} * 64]), rgb(white));
+        EXPECT_EQ(rgb(shown[size_t{39} * 64 + 16]), rgb(blue));
+        expectArea(pixels(), 0, 0, 16, 8, rgb(white));
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     }
 }
 
@@ -229,14 +264,17 @@ TEST_F(D3D9Draw, ResetGivesTheBackBufferSizesAskedFor) {
         BOOL windowed;
         UINT width, height;
         UINT expectedWidth, expectedHeight;
+        // The client size the window's points are given in, when another than its own.
+        int pictureWidth, pictureHeight;
     };
     const Case cases[] = {
-        {1920, 1080, FALSE, 1024, 768, 1024, 768},
-        {1920, 1080, TRUE, 1280, 720, 1280, 720},  // leaving full screen with an explicit size
-        {1920, 1080, FALSE, 640, 360, 640, 360},
-        {1920, 1080, TRUE, 0, 0, 1920, 1080},  // the client area
+        {1920, 1080, FALSE, 1024, 768, 1024, 768, 1024, 768},
+        {1920, 1080, TRUE, 1280, 720, 1280, 720, 0, 0},  // leaving full screen with an explicit size
+        {1920, 1080, FALSE, 640, 360, 640, 360, 640, 360},
+        {1920, 1080, FALSE, 1920, 1080, 1920, 1080, 0, 0},
+        {1920, 1080, TRUE, 0, 0, 1920, 1080, 0, 0},  // the client area
         // A full screen that is not granted (no window manager): the window's size.
-        {1280, 720, FALSE, 1024, 768, 1280, 720},
+        {1280, 720, FALSE, 1024, 768, 1280, 720, 0, 0},
     };
     for (const Case& c : cases) {
         MoveWindow(window, 1900, 1060, c.windowWidth, c.windowHeight, FALSE);
@@ -252,6 +290,8 @@ TEST_F(D3D9Draw, ResetGivesTheBackBufferSizesAskedFor) {
         EXPECT_EQ(parameters.BackBufferWidth, c.expectedWidth);
         EXPECT_EQ(parameters.BackBufferHeight, c.expectedHeight);
         EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_TRUE, c.windowed == TRUE);  // blocked in full screen only
+        EXPECT_EQ(window->pictureWidth, c.pictureWidth);
+        EXPECT_EQ(window->pictureHeight, c.pictureHeight);
         // Two frames: the second draws into the window itself when it has the size.
         for (int frame = 0; frame < 2; ++frame) {
             SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.windowed ? " windowed" : " full screen")

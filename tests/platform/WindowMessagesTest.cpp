@@ -349,6 +349,66 @@ TEST_F(WindowMessages, ClientAndScreenPointsDifferByTheWindowPosition) {
     EXPECT_EQ(point.y, 6);
 }
 
+// A picture of 160x50 letterboxed into the 320x200 client area shows at
+// (0, 50, 320, 100), two screen pixels to each of its own.
+TEST_F(WindowMessages, APictureOfAnotherSizeGivesClientPointsInItsPixels) {
+    window->pictureWidth = 160;
+    window->pictureHeight = 50;
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = windowId();
+    event.motion.x = 101;
+    event.motion.y = 75;
+    SDL_PushEvent(&event);
+    dispatchNext(1);
+    const auto moves = messagesOf(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 50);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 12);
+    POINT point{80, 25};
+    ASSERT_TRUE(ClientToScreen(window, &point));
+    EXPECT_EQ(point.x, 40 + 161);
+    EXPECT_EQ(point.y, 30 + 50 + 51);
+    ASSERT_TRUE(ScreenToClient(window, &point));
+    EXPECT_EQ(point.x, 80);
+    EXPECT_EQ(point.y, 25);
+    window->pictureWidth = window->pictureHeight = 0;
+}
+
+TEST_F(WindowMessages, AWindowLargerThanTheDesktopIsMadeToFitIt) {
+    SDL_Rect desktop{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+    ASSERT_TRUE(MoveWindow(window, -100, 40, desktop.w + 256, 200, FALSE));
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    EXPECT_EQ(x, desktop.x);
+    EXPECT_EQ(y, 40);
+    EXPECT_EQ(w, desktop.w);
+    EXPECT_EQ(h, 200);
+}
+
+TEST(PictureArea, LetterboxesAtThePicturesOwnAspect) {
+    struct Case {
+        int width, height, areaWidth, areaHeight;
+        SDL_Rect expected;
+    };
+    const Case cases[] = {
+        {1280, 720, 1920, 1080, {0, 0, 1920, 1080}},
+        {1024, 768, 1920, 1080, {240, 0, 1440, 1080}},
+        {1000, 1000, 1920, 1080, {420, 0, 1080, 1080}},
+        {1280, 720, 1024, 768, {0, 96, 1024, 576}},
+        {160, 50, 320, 200, {0, 50, 320, 100}},
+        {1366, 768, 1920, 1080, {0, 0, 1920, 1079}},
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect r = vorel::win32::letterbox(c.width, c.height, c.areaWidth, c.areaHeight);
+        EXPECT_TRUE(r.x == c.expected.x && r.y == c.expected.y && r.w == c.expected.w && r.h == c.expected.h)
+            << c.width << "x" << c.height << " in " << c.areaWidth << "x" << c.areaHeight << ": " << r.w << "x" << r.h
+            << "+" << r.x << "+" << r.y;
+    }
+}
+
 TEST_F(WindowMessages, CursorPutAtAClientPointArrivesAsAMoveThere) {
     // Away from the other suites' windows, so that the pointer lands in this one.
     ASSERT_TRUE(MoveWindow(window, 1200, 700, 320, 200, FALSE));

@@ -1,0 +1,41 @@
+#include "platform/win32/SdlWindow.h"
+
+#include <SDL_syswm.h>
+
+namespace vorel::win32 {
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+#endif
+
+}  // namespace
+
+void takeInputFocus(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        // Only a viewable window takes the focus; SDL asks for it also while
+        // a window manager still maps the window, which the server refuses
+        // with an error that Xlib's own handler ends the process on. A window
+        // that is not viewable yet gets the focus when the manager activates it.
+        Display* display = info.info.x11.display;
+        const ::Window handle = info.info.x11.window;
+        XSync(display, False);
+        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreError);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, handle, &attributes) && attributes.map_state == IsViewable) {
+            XSetInputFocus(display, handle, RevertToNone, CurrentTime);
+        }
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        return;
+    }
+#endif
+    SDL_SetWindowInputFocus(window);
+}
+
+}  // namespace vorel::win32

@@ -1,0 +1,217 @@
+// The game in full screen on desktops of other sizes than its settings', end
+// to end: with a window manager that grants the full screen (the picture
+// letterboxed at its own aspect, the pointer relative at the picture's
+// scale, focus moving away and back), and without one on a desktop smaller
+// than the window.
+
+#include "tests/game/GameWindowFixture.h"
+#include "tests/game/WindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace game_test;
+
+struct Settings {
+    bool windowed = false;
+    int width = 0; // 0: the desktop's size
+    int height = 0;
+};
+
+class GameOnADesktop : public GameWindowFixture {
+protected:
+    // Starts the game on the archive "input", which logs every mouse event,
+    // on a screen of that size, with a window manager when asked.
+    void start(const Settings& settings, bool windowManager, int screenWidth = 1920, int screenHeight = 1080)
+    {
+        game = std::make_unique<GameProcess>(archive("input"), screenWidth, screenHeight);
+        vorel::State state;
+        state.setBool("windowed", settings.windowed);
+        if (settings.width > 0) {
+            state.setInt("width", settings.width);
+            state.setInt("height", settings.height);
+        }
+        fs::create_directories(game->saveFolder());
+        vorel::test::writeBytes((game->saveFolder() / "settings.cfg").string(), *vorel::encodeStateFile(state));
+        if (windowManager)
+            manager = std::make_unique<WindowManager>(game->server.name());
+        ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
+    }
+
+    // How often the log holds line.
+    int count(const std::string& line) const
+    {
+        const std::string log = game->log();
+        int n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++n;
+        return n;
+    }
+
+    // The positions of the moves the script logged, in order.
+    std::vector<XDisplay::Point> moves() const
+    {
+        std::vector<XDisplay::Point> result;
+        std::istringstream log(game->log());
+        for (std::string line; std::getline(log, line);) {
+            XDisplay::Point p;
+            if (std::sscanf(line.c_str(), "move %d %d", &p.x, &p.y) == 2)
+                result.push_back(p);
+        }
+        return result;
+    }
+
+    // Waits until the pointer rests at the point, as the game puts it back
+    // after every move in full screen.
+    bool pointerRestsAt(int x, int y)
+    {
+        return eventually(
+            [&] {
+                const XDisplay::Point p = display->pointer();
+                return p.x == x && p.y == y;
+            },
+            30);
+    }
+
+    // Moves the pointer by (dx, dy) screen pixels and returns where the
+    // script saw the game's cursor go; (-1, -1) when it saw no move.
+    XDisplay::Point moveBy(int dx, int dy)
+    {
+        const std::size_t before = moves().size();
+        display->movePointerBy(dx, dy);
+        if (!eventually([&] { return moves().size() > before; }, 30))
+            return {-1, -1};
+        return moves().back();
+    }
+
+    std::unique_ptr<WindowManager> manager;
+};
+
+struct Resolution {
+    int width, height;
+    const char* logged; // the reset's log line
+    Viewport picture; // where the 1280x720 virtual screen shows on the 1920x1080 screen
+};
+
+const Resolution resolutions[] = {
+    {1024, 768, "Resolution set to 1024x768 and viewport to 1024x576+0+96.", {240, 135, 1440, 810}},
+    {1280, 720, "Resolution set to 1280x720 and viewport to 1280x720+0+0.", {0, 0, 1920, 1080}},
+};
+
+// The screen point where the game puts the pointer back: the middle of its
+// back buffer shown letterboxed over the whole screen.
+constexpr int centreX = 960, centreY = 540;
+
+TEST_F(GameOnADesktop, AFullScreenAtAnotherResolutionShowsA16To9PictureAndMovesFollowTheHand)
+{
+    for (const Resolution& r : resolutions) {
+        SCOPED_TRACE(r.logged);
+        ASSERT_NO_FATAL_FAILURE(start({false, r.width, r.height}, true));
+        ASSERT_TRUE(eventually([&] { return count(r.logged) > 0; }, 60)) << game->log();
+        const XDisplay::Area area = display->area(window);
+        EXPECT_EQ(area.width, 1920);
+        EXPECT_EQ(area.height, 1080);
+        // The landmarks sit at the picture's corners, so they pin its aspect too.
+        EXPECT_EQ(waitForTheWholeFrame(r.picture), "");
+
+        ASSERT_TRUE(pointerRestsAt(centreX, centreY));
+        // One screen pixel is 1280 / picture width virtual pixels either way.
+        const double scale = 1280.0 / r.picture.width;
+        XDisplay::Point cursor{640, 360};
+        for (const XDisplay::Point step : {XDisplay::Point{150, 90}, {-300, -45}, {45, 30}, {-9, 12}, {600, -500}}) {
+            const XDisplay::Point moved = moveBy(step.x, step.y);
+            const double aimX = std::clamp(cursor.x + step.x * scale, 0.0, 1280.0);
+            const double aimY = std::clamp(cursor.y + step.y * scale, 0.0, 720.0);
+            EXPECT_LE(std::abs(moved.x - aimX), 2.0) << "move by " << step.x << "," << step.y << " to " << moved.x;
+            EXPECT_LE(std::abs(moved.y - aimY), 2.0) << "move by " << step.x << "," << step.y << " to " << moved.y;
+            cursor = moved;
+            ASSERT_TRUE(pointerRestsAt(centreX, centreY)) << game->log();
+        }
+        display->button(1, true);
+        display->button(1, false);
+        const std::string down = "down " + std::to_string(cursor.x) + " " + std::to_string(cursor.y) + " 0\n";
+        EXPECT_TRUE(eventually([&] { return count(down) == 1; }, 30)) << game->log();
+        display.reset();
+        manager.reset();
+        game.reset();
+    }
+}
+
+// Without a window manager nothing grants the full screen: the window stays
+// as created, made to fit the 1024x768 desktop, and the picture letterboxed
+// in it shows from its leftmost to its rightmost column.
+TEST_F(GameOnADesktop, ADesktopSmallerThanTheWindowShowsTheWholePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}, false, 1024, 768));
+    ASSERT_TRUE(eventually([&] { return count("Created D3D device 1024x720 ") == 1; }, 60)) << game->log();
+    const XDisplay::Area area = display->area(window);
+    EXPECT_EQ(area.x, 0);
+    EXPECT_EQ(area.width, 1024);
+    EXPECT_EQ(area.height, 720);
+    EXPECT_EQ(waitForTheWholeFrame({0, 72, 1024, 576}), "");
+    const XDisplay::Picture picture = display->capture(window);
+    ASSERT_EQ(picture.width, 1024);
+    for (int x : {0, 1023}) {
+        for (int y : {72, 360, 647})
+            EXPECT_NE(picture.pixels[static_cast<std::size_t>(y) * 1024 + x], 0u) << x << "," << y;
+    }
+}
+
+// Full screen under a window manager: focus goes to another client, which
+// minimises the game, and comes back. The pointer is put back in the middle
+// of the window as it is then, and a small move moves the cursor a little.
+TEST_F(GameOnADesktop, AFocusRoundTripInFullScreenKeepsThePointerInTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(start({false, 1280, 720}, true));
+    const std::string reset = resolutions[1].logged;
+    ASSERT_TRUE(eventually([&] { return count(reset) > 0; }, 60)) << game->log();
+    EXPECT_EQ(waitForTheWholeFrame(resolutions[1].picture), "");
+    ASSERT_TRUE(pointerRestsAt(centreX, centreY));
+    moveBy(-200, -150);
+
+    manager->openOtherWindow();
+    ASSERT_TRUE(eventually([&] { return manager->minimised(window); }, 30)) << game->log();
+    manager->activate(window);
+    ASSERT_TRUE(eventually([&] { return !manager->minimised(window); }, 30)) << game->log();
+    EXPECT_EQ(waitForTheWholeFrame(resolutions[1].picture), "") << game->log();
+    ASSERT_TRUE(pointerRestsAt(centreX, centreY)) << "pointer at " << display->pointer().x << ","
+                                                  << display->pointer().y << "\n"
+                                                  << game->log();
+    // The cursor is where the last move left it, or in the middle where the
+    // device's reset on return put it; 30 screen pixels are 20 virtual ones.
+    const XDisplay::Point last = moves().back();
+    const XDisplay::Point moved = moveBy(30, 30);
+    const auto movedBy20From = [&](int x, int y) {
+        return std::abs(moved.x - x - 20) <= 2 && std::abs(moved.y - y - 20) <= 2;
+    };
+    EXPECT_TRUE(movedBy20From(last.x, last.y) || movedBy20From(640, 360))
+        << "moved to " << moved.x << "," << moved.y << "\n"
+        << game->log();
+}
+
+// Windowed, with another client's window active: the click on the game's
+// window that activates it reaches the script.
+TEST_F(GameOnADesktop, TheClickThatActivatesTheWindowReachesTheScript)
+{
+    ASSERT_NO_FATAL_FAILURE(start({true}, true));
+    EXPECT_EQ(waitForTheWholeFrame({0, 0, 1280, 720}), "") << game->log();
+    manager->openOtherWindow();
+    ASSERT_TRUE(eventually([&] { return manager->focused() != 0 && manager->focused() != window; }, 30));
+    display->movePointer(window, 900, 500);
+    ASSERT_TRUE(eventually([&] { return count("move 900 500\n") == 1; }, 30)) << game->log();
+    display->button(1, true);
+    display->button(1, false);
+    EXPECT_TRUE(eventually([&] { return count("down 900 500 0\n") == 1; }, 30)) << game->log();
+}
+
+} // namespace

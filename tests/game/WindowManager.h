@@ -1,0 +1,35 @@
+#pragma once
+// A window manager (Openbox) on a test's private X server, for the cases that
+// need one: a full screen that is granted, focus moving between clients.
+// Also plays a second X client: a window of its own that takes the focus, and
+// activation requests as a task bar sends them.
+
+#include <string>
+#include <sys/types.h>
+
+struct _XDisplay;
+
+class WindowManager {
+public:
+    // Starts it on the display and waits until it manages the screen; throws
+    // when it does not.
+    explicit WindowManager(const std::string& display);
+    // Stops it.
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Maps a window of this client, which the manager gives the focus.
+    void openOtherWindow();
+    // Asks the manager to activate (restore, raise and focus) the window.
+    void activate(unsigned long window);
+    // The window that has the input focus, or 0.
+    unsigned long focused();
+    // Whether the manager shows the window as an icon (minimised).
+    bool minimised(unsigned long window);
+
+private:
+    pid_t pid = -1;
+    _XDisplay* connection = nullptr;
+    unsigned long other = 0;
+};
