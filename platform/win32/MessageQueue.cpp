@@ -137,7 +137,9 @@ void MessageQueue::dropLeavingMove(HWND window) {
 
 void MessageQueue::translateWindowEvent(const SDL_WindowEvent& event) {
     HWND window = findWindowBySdlId(event.windowID);
-    if (!window) return;
+    // A window destroyed by another client is unmapped and loses the focus
+    // first: it closes rather than minimises.
+    if (!window || !windowExists(window->sdl)) return;
     const Uint32 flags = SDL_GetWindowFlags(window->sdl);
     const WORD minimised = (flags & SDL_WINDOW_MINIMIZED) ? 1 : 0;
     switch (event.event) {

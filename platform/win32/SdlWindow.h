@@ -34,6 +34,10 @@ HWND findWindowBySdlId(Uint32 id);
 // reports the size and place it asked for, which a display without a window
 // manager does not grant; otherwise SDL's figures are right.
 SDL_Rect clientArea(SDL_Window* window);
+// Whether the window still exists on the display. Both ask the display: a
+// window that another client destroyed gets one WM_CLOSE, as a close request
+// would.
+bool windowExists(SDL_Window* window);
 
 // The live window whose client area holds the screen point, or null.
 HWND windowAtScreenPoint(int x, int y);

@@ -25,7 +25,9 @@ protected:
     // layout given (empty: the server's own).
     void show(bool windowed, const std::string& layout = "")
     {
+        display.reset(); // before the server of an earlier game stops
         game = std::make_unique<GameProcess>(archive("input"));
+        game->captureErrors();
         if (windowed) {
             vorel::State settings;
             settings.setBool("windowed", true);
@@ -92,6 +94,36 @@ TEST_F(DesktopEvents, LeavingTheWindowWithoutAButtonIsNoMove)
     ASSERT_TRUE(logged("up 1400 800 0\n")) << game->log();
     quit();
 }
+
+// The log from the line that starts with start on; empty without that line.
+std::string logFrom(const std::string& log, const std::string& start)
+{
+    const std::size_t at = log.find(start);
+    return at == std::string::npos ? std::string() : log.substr(at);
+}
+
+class DestroyedWindow : public DesktopEvents, public testing::WithParamInterface<bool> {};
+
+// A window that another client destroys ends the game as a close does: the
+// same log, nothing on stderr (no X error, no sound device left open).
+TEST_P(DestroyedWindow, EndsTheGameThroughItsShutDown)
+{
+    ASSERT_NO_FATAL_FAILURE(show(GetParam()));
+    display->requestClose(window);
+    ASSERT_EQ(game->wait(), 0) << game->log();
+    const std::string closed = logFrom(game->log(), "Created window ");
+    ASSERT_NE(closed, "");
+    EXPECT_EQ(game->errors(), "");
+
+    ASSERT_NO_FATAL_FAILURE(show(GetParam()));
+    display->destroy(window);
+    ASSERT_EQ(game->wait(), 0) << game->errors() << game->log();
+    EXPECT_EQ(logFrom(game->log(), "Created window "), closed);
+    EXPECT_EQ(game->errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, DestroyedWindow, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "Windowed" : "FullScreen"; });
 
 struct LayoutKey {
     unsigned long symbol; // what the layout puts on the key
