@@ -153,8 +153,8 @@ TEST_P(KeyboardLayouts, KeysGiveTheCharactersOfTheLayout)
         display->pressKey(window, key.symbol);
         ASSERT_TRUE(eventually([&] { return game->log().find("keyUp ", before) != std::string::npos; }, 20))
             << game->log();
-        EXPECT_EQ(game->log().substr(before), "keyDown " + std::to_string(key.code) + "\nkeyUp "
-                                                  + std::to_string(key.code) + "\n");
+        EXPECT_EQ(logFrom(game->log().substr(before), "key"),
+            "keyDown " + std::to_string(key.code) + "\nkeyUp " + std::to_string(key.code) + "\n");
     }
     quit();
 }
