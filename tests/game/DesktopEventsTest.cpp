@@ -28,6 +28,9 @@ protected:
         display.reset(); // before the server of an earlier game stops
         game = std::make_unique<GameProcess>(archive("input"));
         game->captureErrors();
+        // Under the leak checker, its list of suppressions is not the game's output.
+        if (const char* leaks = std::getenv("LSAN_OPTIONS"))
+            game->setEnvironment("LSAN_OPTIONS", std::string(leaks) + ":print_suppressions=0");
         if (windowed) {
             vorel::State settings;
             settings.setBool("windowed", true);
