@@ -112,6 +112,10 @@ bool isLayoutCode(UINT virtualKey) {
            (virtualKey >= VK_OEM_1 && virtualKey <= VK_OEM_102);
 }
 
+bool followsLayout(const KeyEntry& entry) {
+    return !entry.extended && isLayoutCode(entry.virtualKey);
+}
+
 constexpr UINT oemCodes[] = {VK_OEM_1, VK_OEM_PLUS, VK_OEM_COMMA, VK_OEM_MINUS, VK_OEM_PERIOD,
                              VK_OEM_2, VK_OEM_3,    VK_OEM_4,     VK_OEM_5,     VK_OEM_6,
                              VK_OEM_7, VK_OEM_8,    VK_OEM_102};
@@ -148,7 +152,7 @@ std::vector<LayoutKey> layoutKeys() {
     for (const KeyEntry& entry : keys) {
         const bool seen = std::any_of(result.begin(), result.end(),
                                       [&](const LayoutKey& key) { return key.entry->scanCode == entry.scanCode; });
-        if (!entry.extended && isLayoutCode(entry.virtualKey) && !seen) {
+        if (followsLayout(entry) && !seen) {
             result.push_back({&entry, layout.character(entry.sdl, entry.scanCode)});
         }
     }
@@ -178,10 +182,6 @@ std::optional<LayoutKey> layoutKeyFor(UINT virtualKey) {
         if (key.virtualKey == virtualKey) return key;
     }
     return std::nullopt;
-}
-
-bool followsLayout(const KeyEntry& entry) {
-    return !entry.extended && isLayoutCode(entry.virtualKey);
 }
 
 UINT characterFor(UINT virtualKey) {
