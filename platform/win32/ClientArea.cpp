@@ -74,14 +74,15 @@ void closeGoneWindow(SDL_Window* window) {
 }
 #endif
 
-// What the display server says of a window: whether it is gone and, on X11,
-// its client area on the screen.
+// What the display server says of a window: whether it is gone and, on X11
+// when asked to query it, its client area on the screen. Without the query it
+// reports only what errors of earlier requests said.
 struct ServerView {
     bool gone = false;
     std::optional<SDL_Rect> area;
 };
 
-ServerView askServer(SDL_Window* window) {
+ServerView askServer(SDL_Window* window, bool query) {
     ServerView view;
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
@@ -94,7 +95,7 @@ ServerView askServer(SDL_Window* window) {
     ::Window root = 0, child = 0;
     int x = 0, y = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
-    const bool found = XGetGeometry(display, handle, &root, &x, &y, &width, &height, &border, &depth) &&
+    const bool found = query && XGetGeometry(display, handle, &root, &x, &y, &width, &height, &border, &depth) &&
                        XTranslateCoordinates(display, handle, root, 0, 0, &x, &y, &child);
     view.gone = errors.gone(handle);
     if (view.gone) {
@@ -104,6 +105,7 @@ ServerView askServer(SDL_Window* window) {
     }
 #else
     (void)window;
+    (void)query;
 #endif
     return view;
 }
@@ -111,15 +113,16 @@ ServerView askServer(SDL_Window* window) {
 }  // namespace
 
 bool windowExists(SDL_Window* window) {
-    return !askServer(window).gone;
+    return !askServer(window, true).gone;
 }
 
 SDL_Rect clientArea(SDL_Window* window) {
     SDL_Rect area{};
     SDL_GetWindowPosition(window, &area.x, &area.y);
     SDL_GL_GetDrawableSize(window, &area.w, &area.h);
-    const ServerView view = askServer(window);
-    if (view.area && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) area = *view.area;
+    const bool fullScreen = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    const ServerView view = askServer(window, fullScreen);
+    if (view.area) area = *view.area;
     return area;
 }
 
