@@ -94,7 +94,9 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
 }
 
 // The archive beside the executable, and the save folder, created when
-// missing; the save folder stays empty when there is no data folder.
+// missing. A save folder that could not be made stays named, so that what
+// fails to be written there says where; it is empty only when no data folder
+// could be named at all.
 DesktopVorFileSystem::Location locate(const std::string& archiveName, const std::string& saveSubFolder) {
     char executable[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, executable, MAX_PATH - 1);
@@ -103,9 +105,8 @@ DesktopVorFileSystem::Location locate(const std::string& archiveName, const std:
     if (separator != std::string::npos)
         folder.erase(separator);
     char saveFolder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathAndSubDirA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
-                                         saveSubFolder.c_str(), saveFolder)))
-        saveFolder[0] = '\0';
+    SHGetFolderPathAndSubDirA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                              saveSubFolder.c_str(), saveFolder);
     return {folder + "/" + archiveName, saveFolder};
 }
 

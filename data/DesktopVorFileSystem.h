@@ -25,7 +25,8 @@ struct VorData {
 
 class DesktopVorFileSystem : public IFileSystem {
 public:
-    // Full paths of the archive and of an existing save folder.
+    // Full paths of the archive and of the save folder; a save folder that is
+    // missing keeps nothing, and what fails to be written there names it.
     struct Location {
         std::string archivePath;
         std::string saveFolder;

@@ -133,8 +133,9 @@ void DesktopDX9Renderer::createWindow()
     window = CreateWindowExA(0, "Vorel", title.c_str(), WS_OVERLAPPEDWINDOW, x, y, outerWidth, outerHeight, nullptr,
         nullptr, instance, nullptr);
     ShowWindow(window, showCommand);
-    logger->log("Created window " + std::to_string(outerWidth) + "x" + std::to_string(outerHeight) + "+"
-        + std::to_string(x) + "+" + std::to_string(y) + ".");
+    if (window)
+        logger->log("Created window " + std::to_string(outerWidth) + "x" + std::to_string(outerHeight) + "+"
+            + std::to_string(x) + "+" + std::to_string(y) + ".");
 }
 
 void DesktopDX9Renderer::captureMouseForMode()

@@ -16,8 +16,9 @@ packages=(
   libopenal-dev libogg-dev libvorbis-dev
   # window, input and OpenGL
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libx11-dev
-  # headless display for tests, with XTest to drive the pointer
-  xvfb xauth libxtst-dev
+  # headless display for tests, with XTest to drive the pointer and the
+  # keyboard layouts the key tests switch to
+  xvfb xauth libxtst-dev x11-xkb-utils xkb-data
   # a small window manager that grants full screen, for the window tests
   openbox
 )

@@ -1,28 +1,128 @@
+#include "platform/win32/MessageQueue.h"
 #include "platform/win32/SdlWindow.h"
 
 #include <SDL_syswm.h>
 
+#include <optional>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <mutex>
+#include <set>
+#endif
+
 namespace vorel::win32 {
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Errors about the game's own X windows, which another client may destroy at
+// any time, are noted here instead of ending the process as Xlib's handler
+// does. Once one is gone, SDL and GLX still use it until the shut-down, also
+// with ids their failed queries left them: window errors then pass quietly.
+// Every other error goes on to the handler that was there before.
+class WindowErrors {
+public:
+    static WindowErrors& instance() {
+        static WindowErrors errors;
+        return errors;
+    }
+
+    // Installs the handler once, and watches the window from now on.
+    void watch(Display* display, ::Window window) {
+        std::call_once(installed_, [&] {
+            int opcode = 0, event = 0, error = 0;
+            if (XQueryExtension(display, "GLX", &opcode, &event, &error)) glxBadDrawable_ = error + 2;
+            previous_ = XSetErrorHandler(&WindowErrors::handle);
+        });
+        std::lock_guard lock(mutex_);
+        watched_.insert(window);
+    }
+
+    bool gone(::Window window) {
+        std::lock_guard lock(mutex_);
+        return gone_.count(window) != 0;
+    }
+
+private:
+    static int handle(Display* display, XErrorEvent* error) {
+        WindowErrors& errors = instance();
+        const int code = error->error_code;
+        if (code == BadWindow || code == BadDrawable || code == errors.glxBadDrawable_) {
+            std::lock_guard lock(errors.mutex_);
+            if (errors.watched_.count(error->resourceid)) {
+                errors.gone_.insert(error->resourceid);
+                return 0;
+            }
+            if (!errors.gone_.empty()) return 0;
+        }
+        return errors.previous_ ? errors.previous_(display, error) : 0;
+    }
+
+    std::once_flag installed_;
+    XErrorHandler previous_ = nullptr;
+    int glxBadDrawable_ = -1;
+    std::mutex mutex_;
+    std::set<::Window> watched_;
+    std::set<::Window> gone_;
+};
+
+// Ends the game's use of a window that is gone as a close request does, once.
+void closeGoneWindow(SDL_Window* window) {
+    static std::set<Uint32> closed;
+    const Uint32 id = SDL_GetWindowID(window);
+    if (!closed.insert(id).second) return;
+    if (HWND handle = findWindowBySdlId(id)) MessageQueue::instance().post(handle, WM_CLOSE, 0, 0);
+}
+#endif
+
+// What the display server says of a window: whether it is gone and, on X11
+// when asked to query it, its client area on the screen. Without the query it
+// reports only what errors of earlier requests said.
+struct ServerView {
+    bool gone = false;
+    std::optional<SDL_Rect> area;
+};
+
+ServerView askServer(SDL_Window* window, bool query) {
+    ServerView view;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return view;
+    Display* display = info.info.x11.display;
+    const ::Window handle = info.info.x11.window;
+    WindowErrors& errors = WindowErrors::instance();
+    errors.watch(display, handle);
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    const bool found = query && XGetGeometry(display, handle, &root, &x, &y, &width, &height, &border, &depth) &&
+                       XTranslateCoordinates(display, handle, root, 0, 0, &x, &y, &child);
+    view.gone = errors.gone(handle);
+    if (view.gone) {
+        closeGoneWindow(window);
+    } else if (found) {
+        view.area = SDL_Rect{x, y, static_cast<int>(width), static_cast<int>(height)};
+    }
+#else
+    (void)window;
+    (void)query;
+#endif
+    return view;
+}
+
+}  // namespace
+
+bool windowExists(SDL_Window* window) {
+    return !askServer(window, true).gone;
+}
 
 SDL_Rect clientArea(SDL_Window* window) {
     SDL_Rect area{};
     SDL_GetWindowPosition(window, &area.x, &area.y);
     SDL_GL_GetDrawableSize(window, &area.w, &area.h);
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return area;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return area;
-    Display* display = info.info.x11.display;
-    const ::Window handle = info.info.x11.window;
-    ::Window root = 0, child = 0;
-    int x = 0, y = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (XGetGeometry(display, handle, &root, &x, &y, &width, &height, &border, &depth) &&
-        XTranslateCoordinates(display, handle, root, 0, 0, &x, &y, &child)) {
-        area = {x, y, static_cast<int>(width), static_cast<int>(height)};
-    }
-#endif
+    const bool fullScreen = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    const ServerView view = askServer(window, fullScreen);
+    if (view.area) area = *view.area;
     return area;
 }
 

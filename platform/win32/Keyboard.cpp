@@ -1,6 +1,11 @@
 #include "platform/win32/Keyboard.h"
 
-#include <array>
+#include "platform/win32/KeyboardLayout.h"
+
+#include <algorithm>
+#include <bitset>
+#include <optional>
+#include <vector>
 
 namespace vorel::win32 {
 namespace {
@@ -100,18 +105,93 @@ const KeyEntry* entryForVirtualKey(UINT virtualKey) {
     return nullptr;
 }
 
-bool isLetterOrDigit(UINT virtualKey) {
-    return (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+// The codes that the keyboard layout hands out: letters, digits and the OEM
+// codes of punctuation.
+bool isLayoutCode(UINT virtualKey) {
+    return (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9') ||
+           (virtualKey >= VK_OEM_1 && virtualKey <= VK_OEM_102);
 }
 
-// The character a key gives without modifiers in the current layout, 0 if none.
-UINT layoutCharacter(SDL_Scancode code) {
-    const SDL_Keycode key = SDL_GetKeyFromScancode(code);
-    return key > 0 && key < 256 ? static_cast<UINT>(key) : 0;
+bool followsLayout(const KeyEntry& entry) {
+    return !entry.extended && isLayoutCode(entry.virtualKey);
+}
+
+constexpr UINT oemCodes[] = {VK_OEM_1, VK_OEM_PLUS, VK_OEM_COMMA, VK_OEM_MINUS, VK_OEM_PERIOD,
+                             VK_OEM_2, VK_OEM_3,    VK_OEM_4,     VK_OEM_5,     VK_OEM_6,
+                             VK_OEM_7, VK_OEM_8,    VK_OEM_102};
+constexpr UINT deadKeyBit = 0x80000000u;
+
+// A key of the main block whose code and character follow the layout.
+struct LayoutKey {
+    const KeyEntry* entry;
+    KeyCharacter character;
+    UINT virtualKey = 0;
+};
+
+// The code Windows names by what a key carries: its letter, the digit of a
+// number-row key, the punctuation codes defined by their character.
+UINT namedCode(const LayoutKey& key) {
+    const UINT c = key.character.dead ? 0 : key.character.character;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if (c >= 'A' && c <= 'Z') return c;
+    if (key.entry->virtualKey >= '0' && key.entry->virtualKey <= '9') return key.entry->virtualKey;
+    switch (c) {
+    case ',': return VK_OEM_COMMA;
+    case '.': return VK_OEM_PERIOD;
+    case '-': return VK_OEM_MINUS;
+    case '+': return VK_OEM_PLUS;
+    default: return 0;
+    }
+}
+
+// The keys of the current layout, each with a code of its own: the named
+// code, else the code of its US position, else a free OEM code.
+std::vector<LayoutKey> layoutKeys() {
+    const KeyboardLayout layout;
+    std::vector<LayoutKey> result;
+    for (const KeyEntry& entry : keys) {
+        const bool seen = std::any_of(result.begin(), result.end(),
+                                      [&](const LayoutKey& key) { return key.entry->scanCode == entry.scanCode; });
+        if (followsLayout(entry) && !seen) {
+            result.push_back({&entry, layout.character(entry.sdl, entry.scanCode)});
+        }
+    }
+    std::bitset<256> taken;
+    const auto claim = [&](LayoutKey& key, UINT code) {
+        if (key.virtualKey != 0 || code == 0 || taken[code]) return;
+        key.virtualKey = code;
+        taken[code] = true;
+    };
+    for (LayoutKey& key : result) claim(key, namedCode(key));
+    for (LayoutKey& key : result) claim(key, key.entry->virtualKey);
+    for (LayoutKey& key : result) {
+        for (UINT code : oemCodes) claim(key, code);
+    }
+    return result;
+}
+
+std::optional<LayoutKey> layoutKeyWith(UINT scanCode) {
+    for (const LayoutKey& key : layoutKeys()) {
+        if (key.entry->scanCode == scanCode) return key;
+    }
+    return std::nullopt;
+}
+
+std::optional<LayoutKey> layoutKeyFor(UINT virtualKey) {
+    for (const LayoutKey& key : layoutKeys()) {
+        if (key.virtualKey == virtualKey) return key;
+    }
+    return std::nullopt;
 }
 
 UINT characterFor(UINT virtualKey) {
-    if (isLetterOrDigit(virtualKey)) return virtualKey;
+    if (isLayoutCode(virtualKey)) {
+        const std::optional<LayoutKey> key = layoutKeyFor(virtualKey);
+        if (!key) return 0;
+        // Letters come in upper case, dead keys with the dead-key bit, as on Windows.
+        const UINT c = key->character.character;
+        return (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) | (key->character.dead ? deadKeyBit : 0);
+    }
     if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) return '0' + (virtualKey - VK_NUMPAD0);
     switch (virtualKey) {
     case VK_MULTIPLY: return '*';
@@ -124,16 +204,8 @@ UINT characterFor(UINT virtualKey) {
     case VK_BACK: return '\b';
     case VK_TAB: return '\t';
     case VK_ESCAPE: return 0x1B;
-    default: break;
+    default: return 0;
     }
-    if (virtualKey >= VK_OEM_1 && virtualKey <= VK_OEM_102) {
-        const KeyEntry* entry = entryForVirtualKey(virtualKey);
-        if (entry) {
-            const UINT c = layoutCharacter(entry->sdl);
-            return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-        }
-    }
-    return 0;
 }
 
 // Windows-1252 upper case.
@@ -157,7 +229,10 @@ KeyStroke keyStrokeFor(const SDL_Keysym& key) {
     if (!entry) return {0, 0, false};
     UINT virtualKey = entry->virtualKey;
     if (entry->navigationKey && !(key.mod & KMOD_NUM)) virtualKey = entry->navigationKey;
-    if (isLetterOrDigit(virtualKey) && key.sym >= 'a' && key.sym <= 'z') virtualKey = key.sym - 'a' + 'A';
+    if (followsLayout(*entry)) {
+        const std::optional<LayoutKey> layoutKey = layoutKeyWith(entry->scanCode);
+        virtualKey = layoutKey ? layoutKey->virtualKey : 0;
+    }
     return {virtualKey, entry->scanCode, entry->extended};
 }
 
@@ -168,6 +243,10 @@ using namespace vorel::win32;
 UINT WINAPI MapVirtualKeyA(UINT code, UINT mapType) {
     switch (mapType) {
     case MAPVK_VK_TO_VSC: {
+        if (isLayoutCode(code)) {
+            const std::optional<LayoutKey> key = layoutKeyFor(code);
+            return key ? key->entry->scanCode : 0;
+        }
         const KeyEntry* entry = entryForVirtualKey(code);
         return entry ? entry->scanCode : 0;
     }
@@ -175,6 +254,7 @@ UINT WINAPI MapVirtualKeyA(UINT code, UINT mapType) {
     case MAPVK_VSC_TO_VK_EX:
         for (const KeyEntry& entry : keys) {
             if (entry.scanCode != code || entry.extended) continue;
+            if (followsLayout(entry)) return layoutKeyWith(code)->virtualKey;
             if (entry.navigationKey) return entry.navigationKey;
             if (mapType == MAPVK_VSC_TO_VK_EX) {
                 if (entry.sdl == SDL_SCANCODE_LSHIFT) return VK_LSHIFT;

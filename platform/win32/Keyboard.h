@@ -14,7 +14,8 @@ struct KeyStroke {
     bool extended;
 };
 
-// Letter keys follow the keyboard layout, number-pad keys follow Num Lock.
+// Keys of the main block take the codes the keyboard layout gives them (as a
+// Windows layout does), number-pad keys follow Num Lock.
 KeyStroke keyStrokeFor(const SDL_Keysym& key);
 
 }  // namespace vorel::win32

@@ -4,6 +4,7 @@
 #include "platform/win32/SdlWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorel::win32 {
 namespace {
@@ -97,18 +98,19 @@ WPARAM MessageQueue::mouseKeyFlags() const {
 }
 
 void MessageQueue::translate(const SDL_Event& event) {
+    const bool followsBorderMove = std::exchange(lastWasBorderMove_, false);
     switch (event.type) {
-    case SDL_WINDOWEVENT: translateWindowEvent(event.window); break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE && followsBorderMove) {
+            dropLeavingMove(findWindowBySdlId(event.window.windowID));
+        }
+        translateWindowEvent(event.window);
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: translateKey(event.key); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: translateButton(event.button); break;
-    case SDL_MOUSEMOTION:
-        if (HWND window = mouseWindow(event.motion.windowID)) {
-            push(window, WM_MOUSEMOVE, mouseKeyFlags(), picturePoint(window, event.motion.x, event.motion.y),
-                 event.motion.timestamp);
-        }
-        break;
+    case SDL_MOUSEMOTION: translateMotion(event.motion); break;
     case SDL_MOUSEWHEEL:
         if (HWND window = findWindowBySdlId(event.wheel.windowID)) {
             POINT p{0, 0};
@@ -122,9 +124,29 @@ void MessageQueue::translate(const SDL_Event& event) {
     }
 }
 
+void MessageQueue::translateMotion(const SDL_MouseMotionEvent& event) {
+    HWND window = mouseWindow(event.windowID);
+    if (!window) return;
+    push(window, WM_MOUSEMOVE, mouseKeyFlags(), picturePoint(window, event.x, event.y), event.timestamp);
+    // A window that holds the pointer gets positions outside it unclamped.
+    if (event.state != 0 || capturingWindow() == window) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    lastWasBorderMove_ = event.x <= 0 || event.y <= 0 || event.x >= width - 1 || event.y >= height - 1;
+}
+
+void MessageQueue::dropLeavingMove(HWND window) {
+    std::lock_guard lock(mutex_);
+    if (!messages_.empty() && messages_.back().hwnd == window && messages_.back().message == WM_MOUSEMOVE) {
+        messages_.pop_back();
+    }
+}
+
 void MessageQueue::translateWindowEvent(const SDL_WindowEvent& event) {
     HWND window = findWindowBySdlId(event.windowID);
-    if (!window) return;
+    // A window destroyed by another client is unmapped and loses the focus
+    // first: it closes rather than minimises.
+    if (!window || !windowExists(window->sdl)) return;
     const Uint32 flags = SDL_GetWindowFlags(window->sdl);
     const WORD minimised = (flags & SDL_WINDOW_MINIMIZED) ? 1 : 0;
     switch (event.event) {

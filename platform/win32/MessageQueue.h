@@ -26,6 +26,10 @@ public:
 
 private:
     void translate(const SDL_Event& event);
+    void translateMotion(const SDL_MouseMotionEvent& event);
+    // Drops the move just queued for the window: SDL's move to the border that
+    // comes with the pointer leaving a window it does not hold.
+    void dropLeavingMove(HWND window);
     void translateWindowEvent(const SDL_WindowEvent& event);
     void translateKey(const SDL_KeyboardEvent& event);
     void translateButton(const SDL_MouseButtonEvent& event);
@@ -39,6 +43,8 @@ private:
     Uint32 buttons_ = 0;
     std::bitset<SDL_NUM_SCANCODES> keysDown_;
     bool altAlone_ = false;
+    // The last event was a move to the border without a button or capture.
+    bool lastWasBorderMove_ = false;
 };
 
 }  // namespace vorel::win32

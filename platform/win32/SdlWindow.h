@@ -41,6 +41,11 @@ HWND findWindowBySdlId(Uint32 id);
 // reports the size and place it asked for, which a display without a window
 // manager does not grant; otherwise SDL's figures are right.
 SDL_Rect clientArea(SDL_Window* window);
+// Whether the window still exists on the display, which it asks. A window
+// that another client destroyed gets one WM_CLOSE, as a close request would,
+// once this or clientArea finds it gone (windowed, clientArea learns it from
+// the errors of the requests that failed on it).
+bool windowExists(SDL_Window* window);
 
 // Where a picture of width x height shows in an area of areaWidth x
 // areaHeight: as large as fits at its own aspect, centred, bars either side.

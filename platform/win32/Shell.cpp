@@ -53,13 +53,12 @@ HRESULT SHGetFolderPathAndSubDirA(HWND, int csidl, HANDLE, DWORD, LPCSTR subDir,
         folder.pop_back();
     if (folder.size() >= MAX_PATH)
         return E_FAIL;
+    std::memcpy(path, folder.c_str(), folder.size() + 1);
 
     std::error_code error;
     if (csidl & CSIDL_FLAG_CREATE)
         std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder, error))
         return E_FAIL;
-
-    std::memcpy(path, folder.c_str(), folder.size() + 1);
     return S_OK;
 }

@@ -13,6 +13,7 @@
 
 // Writes the folder csidl names, followed by subDir when it is not null, into
 // path (MAX_PATH bytes). With CSIDL_FLAG_CREATE the folder and every missing
-// parent are created; without it the folder must exist.
+// parent are created; without it the folder must exist. On failure path holds
+// the folder that was tried, empty when none could be named.
 HRESULT SHGetFolderPathAndSubDirA(HWND window, int csidl, HANDLE token, DWORD flags, LPCSTR subDir,
                                   LPSTR path);

@@ -2,6 +2,7 @@
 // The basic Windows types, handles and constants that the engine code and the
 // rest of this layer use, with their documented sizes and values.
 
+#include <climits>
 #include <cstdint>
 
 #define WINAPI
@@ -44,7 +45,8 @@ typedef struct HMENU__* HMENU;
 
 #define TRUE 1
 #define FALSE 0
-#define MAX_PATH 260
+// A path buffer holds any path the system accepts, not only Windows' 260 bytes.
+#define MAX_PATH PATH_MAX
 #define INFINITE 0xFFFFFFFFu
 
 #define WAIT_OBJECT_0 0x00000000u

@@ -55,11 +55,15 @@ void ensureVideo() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // Only drivers that show a window: without a display SDL would fall
-        // back to an off-screen driver and the game would run unseen. An
-        // explicit SDL_VIDEODRIVER still chooses.
+        // back to an off-screen driver and the game would run unseen. Wayland
+        // only when a Wayland display is named, so that a start without any
+        // display says nothing of Wayland's runtime folder. An explicit
+        // SDL_VIDEODRIVER still chooses.
         const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
         if (!chosen || !*chosen)
-            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11",
+                                    SDL_HINT_OVERRIDE);
         // Without a display this fails quietly: the window that cannot be
         // created is reported by its owner.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;

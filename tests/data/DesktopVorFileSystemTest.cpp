@@ -282,6 +282,22 @@ TEST_F(DesktopVorFileSystemTest, WithoutASaveFolderNothingIsWrittenAndWritesAreL
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Could not write /settings.cfg"}));
 }
 
+TEST_F(DesktopVorFileSystemTest, ASaveFolderThatCouldNotBeMadeIsNamedByWhatFails) {
+    writeBytes(archivePath(), ArchiveWriter().build());
+    const std::string missing = folder.file("missing");
+    DesktopVorFileSystem fs(DesktopVorFileSystem::Location{archivePath(), missing});
+    EXPECT_EQ(fileSystem, &fs);
+    EXPECT_EQ(fs.getLogPath(), "");
+    log.lines.clear();
+    fs.saveSettings();
+    State state;
+    fs.saveState("slot", state);
+    EXPECT_EQ(fs.loadState("slot"), State());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Could not write " + missing + "/settings.cfg",
+                                                   "Could not write " + missing + "/slot.sav"}));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(DesktopVorFileSystemTest, SavesAndSettingsRoundTripAndStampTheState) {
     auto fs = start();
     EXPECT_EQ(fs->getSettings(), State());

@@ -15,13 +15,13 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-GameProcess::GameProcess(const std::string& archive, int screenWidth, int screenHeight)
-    : server(screenWidth, screenHeight)
+GameProcess::GameProcess(const std::string& archive, const fs::path& gameFolder, int screenWidth, int screenHeight)
+    : server(screenWidth, screenHeight), gameFolder(folder.path / gameFolder)
 {
-    fs::create_directories(folder.path / "game");
-    fs::copy_file(GAME_EXECUTABLE, folder.path / "game" / "vorel");
+    fs::create_directories(this->gameFolder);
+    fs::copy_file(GAME_EXECUTABLE, this->gameFolder / "vorel");
     if (!archive.empty())
-        fs::copy_file(archive, folder.path / "game" / "data.vor");
+        fs::copy_file(archive, this->gameFolder / "data.vor");
     environment["HOME"] = (folder.path / "home").string();
     environment["XDG_DATA_HOME"] = (folder.path / "home" / "data").string();
     environment["DISPLAY"] = server.name();
@@ -61,7 +61,8 @@ void GameProcess::start()
     if (capturingErrors)
         options.errorFile = (folder.path / "stderr.txt").string();
     options.addressSpaceLimit = addressSpaceLimit;
-    pid = spawnTiedToTest({(folder.path / "game" / "vorel").string()}, options);
+    exitStatus = -1;
+    pid = spawnTiedToTest({(gameFolder / "vorel").string()}, options);
 }
 
 bool GameProcess::ended(int& status)
@@ -92,7 +93,7 @@ int GameProcess::wait(int seconds)
 
 fs::path GameProcess::saveFolder() const
 {
-    return folder.path / "home" / "data" / "Quillmoor" / "Morvanquilette1";
+    return fs::path(environment.at("XDG_DATA_HOME")) / "Quillmoor" / "Morvanquilette1";
 }
 
 std::string GameProcess::log() const

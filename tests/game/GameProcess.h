@@ -15,9 +15,15 @@
 
 class GameProcess {
 public:
-    // A fresh folder holding a copy of the game and, unless archive is empty,
-    // a copy of archive as data.vor; its X server's screen has the given size.
-    explicit GameProcess(const std::string& archive, int screenWidth = 1920, int screenHeight = 1080);
+    // A fresh folder holding, in its sub-folder gameFolder, a copy of the game
+    // and, unless archive is empty, a copy of archive as data.vor; its X
+    // server's screen has the given size.
+    GameProcess(const std::string& archive, const std::filesystem::path& gameFolder, int screenWidth = 1920,
+                int screenHeight = 1080);
+    explicit GameProcess(const std::string& archive, int screenWidth = 1920, int screenHeight = 1080)
+        : GameProcess(archive, "game", screenWidth, screenHeight)
+    {
+    }
     // Kills the game when it still runs and removes the folder.
     ~GameProcess();
 
@@ -28,12 +34,14 @@ public:
     void captureErrors();
     // The game's address space is limited to that many bytes (RLIMIT_AS).
     void setAddressSpaceLimit(std::uint64_t bytes) { addressSpaceLimit = bytes; }
+    // Starts the game; again once it has ended.
     void start();
     // The exit code; 128 + the signal when a signal ended it; -1 when it was
     // still running after the bound (the destructor kills it).
     int wait(int seconds = 240);
 
     pid_t id() const { return pid; }
+    // The save folder under XDG_DATA_HOME.
     std::filesystem::path saveFolder() const;
     // log.txt; empty when there is none.
     std::string log() const;
@@ -47,6 +55,7 @@ public:
 private:
     bool ended(int& status);
 
+    const std::filesystem::path gameFolder;
     std::map<std::string, std::string> environment;
     std::set<std::string> removed;
     bool capturingErrors = false;

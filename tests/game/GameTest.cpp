@@ -114,6 +114,26 @@ TEST(Game, WalksAroundANotchInTheFloor)
     EXPECT_GT(frames, 10);
 }
 
+// A game folder and a data folder deeper than Windows' 260 bytes: the game
+// starts, keeps its settings and reads its save back, start after start.
+TEST(Game, StartsSavesAndReadsBackUnderPathsOf300Bytes)
+{
+    const fs::path deep = fs::path(std::string(100, 'g')) / std::string(100, 'h') / std::string(100, 'i');
+    GameProcess game(archive("saveload"), deep / "game");
+    const fs::path data = game.folder.path / deep / "data";
+    ASSERT_GT((game.folder.path / deep / "game" / "vorel").string().size(), 300u);
+    game.setEnvironment("XDG_DATA_HOME", data.string());
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        game.start();
+        ASSERT_EQ(game.wait(), 0) << game.log();
+        const std::string log = game.log();
+        EXPECT_EQ(log.rfind("Data directory: " + game.saveFolder().string() + "\n\n", 0), 0u) << log;
+        EXPECT_NE(log.find("read back start " + std::to_string(start) + "\n"), std::string::npos) << log;
+        EXPECT_EQ(readState(game.saveFolder() / "settings.cfg").getInt("starts"), start);
+    }
+}
+
 // A game whose window is up and shows a picture.
 class GameWindow : public testing::Test {
 protected:

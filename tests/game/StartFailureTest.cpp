@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct FailedStart {
     const char* name;
@@ -25,7 +26,7 @@ struct FailedStart {
     // The stderr line without "vorel: could not start: " and the log's path.
     const char* cause;
     const char* logged; // "" for no log at all
-    // The renderer's init ran, and created the device.
+    // The renderer's init ran, and created the window and the device.
     bool rendererStarted;
     bool deviceCreated;
 };
@@ -71,13 +72,16 @@ TEST_P(StartFailure, EndsWithStatusOneAndSaysWhyOnStderr)
     }
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_EQ(log.find("Created D3D device ") != std::string::npos, c.deviceCreated) << log;
+    EXPECT_EQ(log.find("Created window ") != std::string::npos, c.deviceCreated) << log;
     EXPECT_EQ(log.find("walking"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(game.saveFolder() / "e2e.sav"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, StartFailure,
     testing::Values(FailedStart{"NoArchive", "", {}, "the game data ", "", false, false},
-        FailedStart{"NoDisplay", "idle", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+        // No runtime folder either: only a named Wayland display is tried.
+        FailedStart{"NoDisplay", "idle",
+            {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"XDG_RUNTIME_DIR", ""}},
             "could not open a window (no usable X or Wayland display)", "Could not create D3D device. Not launching.\n",
             true, false},
         FailedStart{"NoMainScript", "nomain", {}, "could not load the game's main script",
@@ -117,8 +121,11 @@ TEST(Game, PlaysWithItsLogOnStderrWhenTheDataFolderCannotBeMade)
     game.start();
     ASSERT_EQ(game.wait(), 0) << game.errors();
     const std::string errors = game.errors();
-    for (const char* line : {"Data directory: \n\n", "Created D3D device ", "main ran\n", "Could not write ",
-                             "walking true to ", "arrived "})
+    // The lines that fail name the folder that was tried.
+    const std::string tried = game.saveFolder().string();
+    for (const std::string& line : {"Data directory: " + tried + "\n\n", "Created D3D device "s, "main ran\n"s,
+                                    "Could not write " + tried + "/settings.cfg\n", "walking true to "s, "arrived "s,
+                                    "Could not write " + tried + "/e2e.sav\n"})
         EXPECT_NE(errors.find(line), std::string::npos) << line << " missing from\n" << errors;
 }
 

@@ -166,3 +166,15 @@ void XDisplay::pressKey(unsigned long window, unsigned long keySymbol)
     }
     XFlush(display);
 }
+
+void XDisplay::destroy(unsigned long window)
+{
+    XDestroyWindow(display, window);
+    XSync(display, False);
+}
+
+void XDisplay::focus(unsigned long window)
+{
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}

@@ -59,6 +59,11 @@ public:
 
     // Sends WM_DELETE_WINDOW, the close request of a window manager.
     void requestClose(unsigned long window);
+    // Destroys the window, as another client may.
+    void destroy(unsigned long window);
+    // Gives the window the keyboard focus, which then stays wherever the
+    // pointer goes.
+    void focus(unsigned long window);
 
 private:
     unsigned long search(unsigned long window, const std::string& title, long pid);

@@ -83,18 +83,31 @@ TEST_F(AppDataFolder, WithoutTheCreateFlagAMissingFolderFails)
 {
     xdg.set(root.string());
     EXPECT_TRUE(FAILED(get(CSIDL_APPDATA, "Missing")));
-    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(std::string(buffer), (root / "Missing").string()); // the folder that was tried
     EXPECT_FALSE(fs::exists(root / "Missing"));
     fs::create_directory(root / "Present");
     ASSERT_EQ(get(CSIDL_APPDATA, "Present"), S_OK);
     EXPECT_EQ(std::string(buffer), (root / "Present").string());
 }
 
-TEST_F(AppDataFolder, RejectsOtherFoldersAndPathsLongerThanMaxPath)
+TEST_F(AppDataFolder, TakesPathsBeyondWindowsLimitUpToTheSystems)
+{
+    xdg.set(root.string());
+    const std::string part(100, 'p');
+    ASSERT_EQ(get(CSIDL_APPDATA | CSIDL_FLAG_CREATE, (part + "\\" + part + "\\" + part).c_str()), S_OK);
+    const fs::path expected = root / part / part / part;
+    EXPECT_EQ(std::string(buffer), expected.string());
+    EXPECT_GT(expected.string().size(), 300u);
+    EXPECT_TRUE(fs::is_directory(expected));
+
+    EXPECT_TRUE(FAILED(get(CSIDL_APPDATA | CSIDL_FLAG_CREATE, std::string(MAX_PATH, 'a').c_str())));
+    EXPECT_EQ(buffer[0], '\0');
+}
+
+TEST_F(AppDataFolder, RejectsOtherFolders)
 {
     xdg.set(root.string());
     EXPECT_EQ(get(0x0005 | CSIDL_FLAG_CREATE, "A"), E_INVALIDARG);
-    EXPECT_TRUE(FAILED(get(CSIDL_APPDATA | CSIDL_FLAG_CREATE, std::string(MAX_PATH, 'a').c_str())));
     EXPECT_EQ(buffer[0], '\0');
 }
 

@@ -140,6 +140,46 @@ TEST_F(WindowMessages, MouseMovesCarryClientCoordinates) {
     EXPECT_EQ(GET_X_LPARAM(moves[1].lParam), -3);
 }
 
+// SDL follows the pointer leaving a window with a move clamped to its border;
+// Windows sends none then. A key press after each case marks its end.
+TEST_F(WindowMessages, LeavingWithoutAButtonIsNoMove) {
+    struct Case {
+        const char* name;
+        int x, y;
+        Uint32 buttons;
+        bool leaves;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"clamped leave", 319, 120, 0, true, false},
+        {"clamped leave at the top", 40, 0, 0, true, false},
+        {"leave with a button held", 319, 120, SDL_BUTTON_LMASK, true, true},
+        {"move to the border", 319, 120, 0, false, true},
+        {"leave after an inner move", 100, 100, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = windowId();
+        event.motion.x = c.x;
+        event.motion.y = c.y;
+        event.motion.state = c.buttons;
+        SDL_PushEvent(&event);
+        if (c.leaves) pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
+        dispatchNext(c.moves ? 2 : 1);
+        std::vector<UINT> expected{WM_KEYDOWN};
+        if (c.moves) expected.insert(expected.begin(), WM_MOUSEMOVE);
+        std::vector<UINT> got;
+        for (const Received& r : received) got.push_back(r.message);
+        EXPECT_EQ(got, expected);
+        pushKey(SDL_KEYUP, SDL_SCANCODE_F1);
+        drain();
+    }
+}
+
 TEST_F(WindowMessages, EveryButtonGivesItsDownAndUpMessages) {
     struct Case {
         Uint8 button;
