@@ -4,13 +4,10 @@
 
 #include "tests/data/DataTestSupport.h"
 #include "tests/game/GameProcess.h"
-#include "tools/ArchiveBuilder.h"
-#include "tools/ScriptPacker.h"
+#include "tests/game/SampleScenario.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 
 namespace {
 
@@ -81,29 +78,12 @@ const char* const brokenRoom = R"({"staticSprites": [{"name": "a", "texture": "r
     "z": 0, "width": 1, "height": 1}], "animatedSprites": [{"name": "b", "animation": "anims/broken", "x": 0,
     "y": 0, "z": 0, "width": 1, "height": 1}], "areas": [], "tintPoints": []})";
 
-// The sample's assets with the scenario's scripts in place of its own.
-fs::path packScenario(const fs::path& folder)
-{
-    const fs::path source = folder / "src";
-    fs::copy(SAMPLE_STAGE, source, fs::copy_options::recursive);
-    fs::remove_all(source / "scripts");
-    fs::create_directories(source / "scripts");
-    vorel::test::writeBytes(source / "scripts/main.as", mainScript);
-    vorel::test::writeBytes(source / "rooms/broken.rom", brokenRoom);
-    vorel::test::writeBytes(source / "anims/broken.anm", R"({"loop": true, "frames": [{"name": "a"}]})");
-    vorel::ArchiveBuilder builder;
-    std::ostringstream warnings;
-    auto scripts = std::make_shared<vorel::ScriptPacker>(source, warnings);
-    builder.setPacker(".as", [scripts](const fs::path& file) { return scripts->pack(file); });
-    const fs::path archive = folder / "data.vor";
-    builder.pack(source).write(archive);
-    return archive;
-}
-
 TEST(ScriptFaults, RecursionDeepNodesParallelScriptsAndABrokenRoomLeaveTheGameRunning)
 {
     const vorel::test::TemporaryFolder folder;
-    GameProcess game(packScenario(folder.path).string());
+    GameProcess game(game_test::packOverSample(folder.path, mainScript,
+        {{"rooms/broken.rom", brokenRoom}, {"anims/broken.anm", R"({"loop": true, "frames": [{"name": "a"}]})"}})
+            .string());
     game.setEnvironment("ALSOFT_DRIVERS", "null");
     game.start();
     ASSERT_EQ(game.wait(), 0) << game.log();

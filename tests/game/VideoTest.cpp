@@ -6,12 +6,10 @@
 
 #include "tests/data/DataTestSupport.h"
 #include "tests/game/GameProcess.h"
+#include "tests/game/SampleScenario.h"
 #include "tests/video/TestVideoEncoder.h"
-#include "tools/ArchiveBuilder.h"
-#include "tools/ScriptPacker.h"
 
 #include <gtest/gtest.h>
-#include <ogg/ogg.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,8 +20,6 @@
 #include <map>
 #include <pthread.h>
 #include <sched.h>
-#include <memory>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -33,24 +29,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using vorel::test::encodeTestVideo;
 
-// The sample's assets with the main script and the videos given.
+// The sample's assets with the main script and the videos given (by name).
 fs::path packScenario(const fs::path& folder, const std::string& mainScript,
                       const std::map<std::string, std::string>& videos)
 {
-    const fs::path source = folder / "src";
-    fs::copy(SAMPLE_STAGE, source, fs::copy_options::recursive);
-    fs::remove_all(source / "scripts");
-    fs::create_directories(source / "scripts");
-    vorel::test::writeBytes(source / "scripts/main.as", mainScript);
+    std::map<std::string, std::string> files;
     for (const auto& [name, bytes] : videos)
-        vorel::test::writeBytes(source / ("videos/" + name + ".ogv"), bytes);
-    vorel::ArchiveBuilder builder;
-    std::ostringstream warnings;
-    auto scripts = std::make_shared<vorel::ScriptPacker>(source, warnings);
-    builder.setPacker(".as", [scripts](const fs::path& file) { return scripts->pack(file); });
-    const fs::path archive = folder / "data.vor";
-    builder.pack(source).write(archive);
-    return archive;
+        files["videos/" + name + ".ogv"] = bytes;
+    return game_test::packOverSample(folder, mainScript, files);
 }
 
 // The clip with its identification header claiming a picture and a coded
@@ -68,13 +54,7 @@ std::string claimingPictureSize(std::string clip, int size)
     put(10, 3, size);
     put(13, 1, 0);
     put(14, 1, 0);
-    auto* page = reinterpret_cast<unsigned char*>(clip.data());
-    const long headerLength = 27 + page[26];
-    long bodyLength = 0;
-    for (long i = 0; i < page[26]; ++i)
-        bodyLength += page[27 + i];
-    ogg_page first{page, headerLength, page + headerLength, bodyLength};
-    ogg_page_checksum_set(&first);
+    vorel::test::resealFirstPage(clip);
     return clip;
 }
 

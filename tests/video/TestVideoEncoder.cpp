@@ -162,4 +162,15 @@ std::string encodeTestVideo(const TestVideoSpec& spec)
     return out;
 }
 
+void resealFirstPage(std::string& clip)
+{
+    auto* page = reinterpret_cast<unsigned char*>(clip.data());
+    const long headerLength = 27 + page[26];
+    long bodyLength = 0;
+    for (long i = 0; i < page[26]; ++i)
+        bodyLength += page[27 + i];
+    ogg_page first{page, headerLength, page + headerLength, bodyLength};
+    ogg_page_checksum_set(&first);
+}
+
 } // namespace vorel::test

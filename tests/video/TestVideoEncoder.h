@@ -23,6 +23,9 @@ struct TestVideoSpec {
 
 std::string encodeTestVideo(const TestVideoSpec& spec);
 
+// Sets the checksum of the clip's first Ogg page anew after its bytes changed.
+void resealFirstPage(std::string& clip);
+
 // Red, green and blue in the video range.
 inline constexpr std::array<std::uint8_t, 3> yuvRed{81, 90, 240};
 inline constexpr std::array<std::uint8_t, 3> yuvGreen{145, 54, 34};

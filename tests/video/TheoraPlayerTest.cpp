@@ -8,7 +8,6 @@
 #include "tests/video/TestVideoEncoder.h"
 
 #include <gtest/gtest.h>
-#include <ogg/ogg.h>
 
 #include <sys/resource.h>
 
@@ -525,13 +524,7 @@ std::string withFrameHeight(std::string clip, int blocks)
     const std::size_t header = clip.find("\x80theora") + 7;
     clip[header + 5] = static_cast<char>(blocks >> 8);
     clip[header + 6] = static_cast<char>(blocks);
-    auto* page = reinterpret_cast<unsigned char*>(clip.data());
-    const long headerLength = 27 + page[26];
-    long bodyLength = 0;
-    for (long i = 0; i < page[26]; ++i)
-        bodyLength += page[27 + i];
-    ogg_page first{page, headerLength, page + headerLength, bodyLength};
-    ogg_page_checksum_set(&first);
+    vorel::test::resealFirstPage(clip);
     return clip;
 }
 
