@@ -2,6 +2,7 @@
 
 #include "tests/game/GameSupport.h"
 #include "tests/game/Spawn.h"
+#include "tests/game/XDisplay.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -71,15 +72,9 @@ void WindowManager::openOtherWindow()
 
 void WindowManager::activate(unsigned long window)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(connection, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2; // from a pager or task bar
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, DefaultRootWindow(connection), False, SubstructureRedirectMask | SubstructureNotifyMask,
-        &event);
+    // 2: asked by a pager or task bar.
+    sendClientMessage(connection, window, "_NET_ACTIVE_WINDOW", 2, DefaultRootWindow(connection),
+        SubstructureRedirectMask | SubstructureNotifyMask);
     XSync(connection, False);
 }
 

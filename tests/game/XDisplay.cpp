@@ -138,16 +138,23 @@ XDisplay::Picture XDisplay::capture(unsigned long window)
     return picture;
 }
 
-void XDisplay::requestClose(unsigned long window)
+void sendClientMessage(Display* display, unsigned long window, const char* type, long value, unsigned long to,
+    long mask)
 {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = value;
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
+    XSendEvent(display, to, False, mask, &event);
+}
+
+void XDisplay::requestClose(unsigned long window)
+{
+    const auto deleteWindow = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    sendClientMessage(display, window, "WM_PROTOCOLS", deleteWindow, window, NoEventMask);
     XFlush(display);
 }
 

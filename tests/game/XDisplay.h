@@ -10,6 +10,11 @@
 
 struct _XDisplay;
 
+// Sends a 32-bit client message of type about window, its data the value
+// then the current time, to the window to with the event mask given.
+void sendClientMessage(_XDisplay* display, unsigned long window, const char* type, long value, unsigned long to,
+    long mask);
+
 class XDisplay {
 public:
     // Opens the display of that name; throws when there is no X server.

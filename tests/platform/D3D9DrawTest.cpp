@@ -237,11 +237,7 @@ TEST_F(D3D9Draw, WindowCopyFillsThePictureAreaWithTheBackBuffer) {
 }
 
 TEST_F(D3D9Draw, ABackBufferOfTheClientSizeIsDrawnStraightIntoTheWindow) {
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferCount = 3;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window;
-    parameters.Windowed = TRUE;
+    D3DPRESENT_PARAMETERS parameters = presentation(0, 0, TRUE);
     ASSERT_EQ(device->Reset(&parameters), D3D_OK);
     ASSERT_EQ(parameters.BackBufferWidth, 64u);
     ASSERT_EQ(parameters.BackBufferHeight, 48u);
@@ -278,14 +274,7 @@ TEST_F(D3D9Draw, ResetGivesTheBackBufferSizesAskedFor) {
     };
     for (const Case& c : cases) {
         MoveWindow(window, 1900, 1060, c.windowWidth, c.windowHeight, FALSE);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = c.width;
-        parameters.BackBufferHeight = c.height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 3;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = window;
-        parameters.Windowed = c.windowed;
+        D3DPRESENT_PARAMETERS parameters = presentation(c.width, c.height, c.windowed, D3DFMT_X8R8G8B8);
         ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         EXPECT_EQ(parameters.BackBufferWidth, c.expectedWidth);
         EXPECT_EQ(parameters.BackBufferHeight, c.expectedHeight);
@@ -308,11 +297,7 @@ TEST_F(D3D9Draw, ResetGivesTheBackBufferSizesAskedFor) {
     }
     // Windowed with no size takes the client area.
     MoveWindow(window, 0, 0, 1280, 720, FALSE);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferCount = 3;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window;
-    parameters.Windowed = TRUE;
+    D3DPRESENT_PARAMETERS parameters = presentation(0, 0, TRUE);
     ASSERT_EQ(device->Reset(&parameters), D3D_OK);
     EXPECT_EQ(parameters.BackBufferWidth, 1280u);
     EXPECT_EQ(parameters.BackBufferHeight, 720u);

@@ -26,6 +26,21 @@ protected:
     static constexpr UINT width = 32;
     static constexpr UINT height = 16;
 
+    // Parameters for the window's device: a back buffer of width x height (0:
+    // the client size) in format, windowed or full screen.
+    D3DPRESENT_PARAMETERS presentation(UINT backBufferWidth, UINT backBufferHeight, BOOL windowed,
+                                       D3DFORMAT format = D3DFMT_UNKNOWN) const {
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = backBufferWidth;
+        parameters.BackBufferHeight = backBufferHeight;
+        parameters.BackBufferFormat = format;
+        parameters.BackBufferCount = 3;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.hDeviceWindow = window;
+        parameters.Windowed = windowed;
+        return parameters;
+    }
+
     void SetUp() override {
         ASSERT_TRUE(useX11Video());
         WNDCLASSEXA windowClass{};
@@ -37,14 +52,7 @@ protected:
         ASSERT_NE(window, nullptr);
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 3;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = window;
-        parameters.Windowed = TRUE;
+        D3DPRESENT_PARAMETERS parameters = presentation(width, height, TRUE, D3DFMT_X8R8G8B8);
         ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                          D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &parameters,
                                          &device),
