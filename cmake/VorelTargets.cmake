@@ -26,7 +26,9 @@ function(vorel_test name)
   if("tsan" IN_LIST ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY VOREL_TSAN_SUITES ${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  # A test is named as GoogleTest names it: a parameterised one after its
+  # case, not after its parameter's printed value.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
 endfunction()
 
 # vorel_bench(NAME SOURCES src... [DEPENDS lib...])

@@ -158,11 +158,11 @@ void SceneNode::updateTransform()
         parent->markChildBoundsDirty();
 }
 
-// The element contains this node when it is this node or an ancestor, that
-// is when this node lies in the element's subtree. The walk up from here and
-// the walk through that subtree take their steps in turn, so the check costs
-// no more than the shorter of the two: a new leaf under a deep node, or a
-// deep chain under a new node, costs a step or two.
+// The element contains this node when it is this node or an ancestor. The
+// walk up from here looks for it; a walk through the element's subtree takes
+// its steps in turn and ends the search once it has seen every node there, so
+// the check costs no more than the shorter of the two: a new leaf under a deep
+// node, or a deep chain under a new node, costs a step or two.
 bool SceneNode::wouldContainItself(const SceneElement* element) const
 {
     if (element == this)
@@ -183,8 +183,6 @@ bool SceneNode::wouldContainItself(const SceneElement* element) const
             continue;
         }
         const SceneElement* child = node->children[next++].get();
-        if (child == this)
-            return true;
         if (child->isNode())
             down.emplace_back(static_cast<const SceneNode*>(child), 0);
     }

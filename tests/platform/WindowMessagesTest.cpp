@@ -2,6 +2,7 @@
 #include "platform/win32/SdlWindow.h"
 #include "platform/win32/User.h"
 
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -352,6 +353,22 @@ TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
         }
         EXPECT_EQ(GetActiveWindow(), step.active);
     }
+}
+
+// This server has no window manager to hand out the focus: SetFocus takes it
+// itself, here from the root window.
+TEST_F(WindowMessages, SetFocusGivesTheWindowTheXInputFocus) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window->sdl, &info));
+    Display* display = info.info.x11.display;
+    XSetInputFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
+    XSync(display, False);
+    SetFocus(window);
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    EXPECT_EQ(focus, info.info.x11.window);
 }
 
 TEST_F(WindowMessages, PeekWithoutRemoveLeavesTheMessage) {

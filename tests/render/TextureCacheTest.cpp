@@ -1,7 +1,10 @@
+#include "tests/data/ArchivePatch.h"
 #include "tests/render/RendererFixture.h"
 
 #include <iterator>
 #include <thread>
+
+#include <zlib.h>
 
 namespace vorel::test {
 namespace {
@@ -178,6 +181,59 @@ TEST_F(TextureCache, EveryAlphaPremultipliesEveryColourRoundedDown)
         }
         t->getD3DTexture()->UnlockRect(0);
         EXPECT_EQ(wrong, 0) << name;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A PNG chunk: length, type, data and the checksum of type and data, which is
+// wrong when asked.
+std::string pngChunk(const std::string& type, const std::string& data, bool wrongChecksum = false)
+{
+    const std::string typeAndData = type + data;
+    const auto checksum = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()),
+                                              uInt(typeAndData.size()))) + (wrongChecksum ? 1 : 0);
+    std::string chunk;
+    auto put = [&](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk += char(value >> shift);
+    };
+    put(std::uint32_t(data.size()));
+    chunk += typeAndData;
+    put(checksum);
+    return chunk;
+}
+
+// libpng warns of these pictures' flaws and reads on: each loads as it is,
+// and the warnings reach nobody.
+TEST_F(TextureCache, PngFlawsThatOnlyWarnLeaveThePictureAsItIs)
+{
+    const std::vector<std::uint8_t> rgba{200, 10, 20, 255, 30, 220, 40, 255, 50, 60, 240, 255, 1, 2, 3, 255};
+    const std::string png = rgbaPng(2, 2, rgba, false);
+    const std::size_t afterHeader = 8 + 25;
+    auto withChunk = [&](const std::string& chunk) { return std::string(png).insert(afterHeader, chunk); };
+    // The image data, then bytes past the end of its compressed stream.
+    const std::size_t imageData = png.find("IDAT") - 4;
+    const std::size_t imageDataLength = bigEndianAt(png, imageData, 4);
+    const std::string dataAfterTheImage = std::string(png).replace(imageData, 12 + imageDataLength,
+        pngChunk("IDAT", png.substr(imageData + 8, imageDataLength) + "more image data"));
+    const std::pair<const char*, std::string> flawed[] = {
+        {"text-checksum", withChunk(pngChunk("tEXt", std::string("Title\0flawed", 12), true))},
+        {"colour-profile", withChunk(pngChunk("iCCP", std::string("profile\0\0not deflated", 22)))},
+        {"zero-gamma", withChunk(pngChunk("gAMA", std::string(4, '\0')))},
+        {"srgb-intent", withChunk(pngChunk("sRGB", "\x09"))},
+        {"data-after-the-image", dataAfterTheImage},
+    };
+    for (const auto& [name, bytes] : flawed)
+        archive.add({name, bytes, 0});
+    start();
+
+    testing::internal::CaptureStderr();
+    for (const auto& [name, bytes] : flawed) {
+        DesktopDX9Texture* t = texture(name);
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t* p = &rgba[std::size_t(i) * 4];
+            EXPECT_EQ(texel(t, i % 2, i / 2), (Bgra{p[2], p[1], p[0], p[3]})) << name << " at " << i;
+        }
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

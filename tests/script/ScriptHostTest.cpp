@@ -637,6 +637,25 @@ TEST_F(ScriptHostTest, ParallelScriptWithoutMemoryForItsContextIsAnException)
     EXPECT_THAT(log.take(), ElementsAre("launched 1"));
 }
 
+// Memory functions set before the host starts: init replaces them with the
+// host's, which make a context without memory an exception, not a crash.
+int foreignAllocations = 0;
+
+void* foreignAllocation(std::size_t size)
+{
+    ++foreignAllocations;
+    return std::malloc(size);
+}
+
+TEST_F(ScriptHostTest, InitGivesTheEngineTheHostsMemoryFunctions)
+{
+    asSetGlobalMemoryFunctions(foreignAllocation, std::free);
+    ASSERT_TRUE(start("main_p_no_context"));
+    keyDown(2);
+    EXPECT_THAT(log.take(), ElementsAre("launched 1"));
+    EXPECT_EQ(foreignAllocations, 0);
+}
+
 TEST_F(ScriptHostTest, YieldOutsideAParallelScriptIsAnExceptionAndTheHostRunsOn)
 {
     ASSERT_TRUE(start("main_yield"));

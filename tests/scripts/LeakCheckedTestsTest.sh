@@ -12,7 +12,36 @@ if [ "${1-}" = --run ]; then # --run COUNTER KIND...
   run=$(($(cat "$counter") + 1)); echo "$run" >"$counter"
   kinds=("$@"); kind=${kinds[run - 1]}
   [[ ${ASAN_OPTIONS-} == *detect_leaks=0* && $kind =~ ^(crash|leak)$ ]] && kind=pass
-  passed() { echo "[==========] 1 test from 1 test suite ran. (3 ms total)"; echo "[  PASSED  ] 1 test."; }
+  # GoogleTest's output of the one test, passed or failed.
+  gtest() {
+    echo "[==========] Running 1 test from 1 test suite."
+    echo "[----------] Global test environment set-up."
+    echo "[----------] 1 test from Standin"
+    echo "[ RUN      ] Standin.Case"
+    if [ "$1" = passed ]; then
+      echo "[       OK ] Standin.Case (2 ms)"
+    else
+      echo "StandinTest.cpp:12: Failure"
+      echo "Expected equality of these values:"
+      echo "  answer"
+      echo "    Which is: 41"
+      echo "  42"
+      echo "[  FAILED  ] Standin.Case (2 ms)"
+    fi
+    echo "[----------] 1 test from Standin (2 ms total)"
+    echo
+    echo "[----------] Global test environment tear-down"
+    echo "[==========] 1 test from 1 test suite ran. (3 ms total)"
+    if [ "$1" = passed ]; then
+      echo "[  PASSED  ] 1 test."
+    else
+      echo "[  PASSED  ] 0 tests."
+      echo "[  FAILED  ] 1 test, listed below:"
+      echo "[  FAILED  ] Standin.Case"
+      echo
+      echo " 1 FAILED TEST"
+    fi
+  }
   tracer_crash() {
     echo "Tracer caught signal 11: addr=0x7f3a2c000ff8 pc=0x55e1d3a9c3b1 sp=0x7f3a2bfffd40"
     echo "==4242==LeakSanitizer has encountered a fatal error."
@@ -20,9 +49,9 @@ if [ "${1-}" = --run ]; then # --run COUNTER KIND...
     echo "==4242==HINT: LeakSanitizer does not work under ptrace (strace, gdb, etc)"
   }
   case $kind in
-    pass) passed; exit 0 ;;
-    crash) passed; tracer_crash ;;
-    leak) passed
+    pass) gtest passed; exit 0 ;;
+    crash) gtest passed; tracer_crash ;;
+    leak) gtest passed
           echo "================================================================="
           echo "==4242==ERROR: LeakSanitizer: detected memory leaks"
           echo
@@ -30,9 +59,9 @@ if [ "${1-}" = --run ]; then # --run COUNTER KIND...
           echo "    #0 0x7f3a2e8b89cf in __interceptor_malloc"
           echo
           echo "SUMMARY: AddressSanitizer: 4096 byte(s) leaked in 1 allocation(s)." ;;
-    failed) echo "[  FAILED  ] Standin.Case (2 ms)"; tracer_crash ;;
-    leak-and-crash) passed; echo "==4242==ERROR: LeakSanitizer: detected memory leaks"; tracer_crash ;;
-    exit) passed ;;
+    failed) gtest failed; tracer_crash ;;
+    leak-and-crash) gtest passed; echo "==4242==ERROR: LeakSanitizer: detected memory leaks"; tracer_crash ;;
+    exit) gtest passed ;;
   esac
   exit 1
 fi

@@ -82,7 +82,8 @@ TEST_P(EmptyEntryTest, EndsAtOnce)
     EXPECT_TRUE(stream.get_finished());
 }
 
-INSTANTIATE_TEST_SUITE_P(LoopingOrNot, EmptyEntryTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(LoopingOrNot, EmptyEntryTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Looping" : "Once"; });
 
 TEST_F(OggStreamTest, GainChangesBelowTheThresholdAreNotSent)
 {

@@ -277,8 +277,13 @@ TEST_P(FadeTimeTest, ThatIsNotAFiniteNumberOfAtLeastZeroIsNone)
     EXPECT_TRUE(module.musicStreams.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Odd, FadeTimeTest,
-                         testing::Values(NAN, -1.0f, INFINITY, -INFINITY, 0.0f));
+std::string fadeTimeName(const testing::TestParamInfo<float>& info)
+{
+    const char* const names[] = {"NaN", "MinusOne", "Infinity", "MinusInfinity", "Zero"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Odd, FadeTimeTest, testing::Values(NAN, -1.0f, INFINITY, -INFINITY, 0.0f), fadeTimeName);
 
 struct VolumeCase {
     const char* label;

@@ -182,7 +182,8 @@ TEST_F(ArchiveBuilderTest, VorpackSkipsHiddenFilesAndWarnsOfStrayOnes) {
 
 // A game folder made of links: a linked file is named after its path in the
 // folder, not its target; a linked folder is packed like a folder, scripts
-// included; a link back to a folder above it is skipped with a warning.
+// included, and so is a link to the folder beside it; a link back to a folder
+// above it is skipped with a warning.
 TEST_F(ArchiveBuilderTest, VorpackNamesLinksAfterTheirPathsAndSkipsLinkCycles) {
     const std::filesystem::path elsewhere = folder.path / "elsewhere";
     std::filesystem::create_directories(elsewhere / "deep");
@@ -195,6 +196,7 @@ TEST_F(ArchiveBuilderTest, VorpackNamesLinksAfterTheirPathsAndSkipsLinkCycles) {
     std::filesystem::create_symlink("../../elsewhere/deep/target.png", source() / "pics" / "linked.png");
     std::filesystem::create_directory_symlink(elsewhere / "assets", source() / "shared");
     std::filesystem::create_directory_symlink("..", source() / "rooms" / "hall" / "up");
+    std::filesystem::create_directory_symlink("pics", source() / "pictures");
 
     const std::string out = (folder.path / "out.vor").string();
     ASSERT_EQ(run(source().string() + " " + out), 0);
@@ -204,6 +206,7 @@ TEST_F(ArchiveBuilderTest, VorpackNamesLinksAfterTheirPathsAndSkipsLinkCycles) {
     DesktopVorFileSystem fs(DesktopVorFileSystem::Location{out, (folder.path / "save").string()});
     ASSERT_EQ(fs.getFileSize("pics/linked", ""), picture.size());
     EXPECT_EQ(readEntry(fs, "pics/linked"), picture);
+    EXPECT_EQ(fs.getFileSize("pictures/linked", ""), picture.size());
     EXPECT_EQ(fs.getFileType("pics/linked"), ArchiveBuilder::pngType);
     EXPECT_EQ(fs.getFile("shared/door", ""), R"({"loop": false, "frames": []})");
     EXPECT_GT(fs.getFileSize("shared/scripts/start", ""), 0u);
