@@ -167,7 +167,10 @@ void update(float tpf)
     const double goesOn = std::chrono::duration<double>(goingOn->when - dropping->when).count();
     std::cout << "the game went on " << goesOn << " s after the video was dropped; peak resident memory "
               << peakKilobytes / 1024 << " MB\n";
-    EXPECT_NE(game.log().find("Video videos/huge cannot be played.\n"), std::string::npos) << game.log();
+    EXPECT_NE(game.log().find("Video videos/huge cannot be played: 30 precached pictures of 8192x8192 need "
+                              "8053063680 bytes, more than 536870912\nVideo videos/huge cannot be played.\n"),
+              std::string::npos)
+        << game.log();
     EXPECT_LT(goesOn, 1.0);
     EXPECT_GT(peakKilobytes, 0);
     EXPECT_LT(peakKilobytes, 2l << 20);
