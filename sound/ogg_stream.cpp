@@ -167,7 +167,7 @@ bool ogg_stream::fillBuffer(ALuint buffer)
             if (!pagesChecked) {
                 pagesChecked = true;
                 if (!oggPagesIntact(slice))
-                    logger->log("Error decoding Ogg/Vorbis file " + name + ".ogg: Damaged or cut data.");
+                    logDecodingError("Damaged or cut data.");
             }
             if (!loop)
                 break;
@@ -179,7 +179,7 @@ bool ogg_stream::fillBuffer(ALuint buffer)
             // A loop that cannot rewind ends after what it decoded.
             const int seek = ov_time_seek(&oggFile, 0.0);
             if (seek != 0) {
-                logger->log("Error decoding Ogg/Vorbis file " + name + ".ogg: " + decodeErrorText(seek));
+                logDecodingError(decodeErrorText(seek));
                 endOfStream = true;
                 break;
             }
@@ -201,12 +201,16 @@ bool ogg_stream::sameFormat(int link)
         return true;
     if (!otherFormatLogged) {
         otherFormatLogged = true;
-        logger->log("Error decoding Ogg/Vorbis file " + name + ".ogg: Link " + std::to_string(link + 1) + " has " +
-                    std::to_string(other->channels) + " channels at " + std::to_string(other->rate) + " Hz, not " +
-                    std::to_string(info->channels) + " at " + std::to_string(info->rate) +
-                    " Hz; the sound ends before it.");
+        logDecodingError("Link " + std::to_string(link + 1) + " has " + std::to_string(other->channels) +
+                         " channels at " + std::to_string(other->rate) + " Hz, not " + std::to_string(info->channels) +
+                         " at " + std::to_string(info->rate) + " Hz; the sound ends before it.");
     }
     return false;
+}
+
+void ogg_stream::logDecodingError(const std::string& text)
+{
+    logger->log("Error decoding Ogg/Vorbis file " + name + ".ogg: " + text);
 }
 
 void ogg_stream::close()

@@ -46,6 +46,8 @@ public:
     // first time, a damaged or cut entry is logged; a loop that cannot rewind
     // is logged and ends. Throws a std::string on any other decoding error.
     bool fillBuffer(ALuint buffer);
+    // Logs "Error decoding Ogg/Vorbis file NAME.ogg: TEXT".
+    void logDecodingError(const std::string& text);
     // Releases the source, the buffers and the decoder and sets finished;
     // any number of times, also on a stream that never opened.
     void close();
