@@ -25,7 +25,11 @@ std::unique_ptr<TheoraVideoManager> videoManager;
 // The core frame in which the manager was last advanced.
 std::int32_t lastAdvancedFrame = -1;
 
-void ignoreLogLine(const std::string&) {}
+// The library says why it cannot play a clip, and what each clip it opens holds.
+void logLine(const std::string& line)
+{
+    logger->log(line);
+}
 
 TheoraVideoManager& manager()
 {
@@ -33,7 +37,7 @@ TheoraVideoManager& manager()
         SYSTEM_INFO info{};
         GetSystemInfo(&info);
         videoManager = std::make_unique<TheoraVideoManager>(std::max<int>(static_cast<int>(info.dwNumberOfProcessors), 1));
-        videoManager->setLogFunction(ignoreLogLine);
+        videoManager->setLogFunction(logLine);
         audioFactory = std::make_unique<DX9Factory>();
         videoManager->setAudioInterfaceFactory(audioFactory.get());
         videoManager->setDefaultNumPrecachedFrames(30);

@@ -1,5 +1,9 @@
 #include "sound/ArchiveSlice.h"
 
+#include <ogg/ogg.h>
+
+#include <algorithm>
+
 std::size_t readArchiveSlice(void* destination, std::size_t itemSize, std::size_t itemCount, void* data)
 {
     auto* slice = static_cast<ArchiveSlice*>(data);
@@ -47,4 +51,30 @@ long tellArchiveSlice(void* data)
 {
     auto* slice = static_cast<ArchiveSlice*>(data);
     return std::ftell(slice->file) - static_cast<long>(slice->start);
+}
+
+bool oggPagesIntact(ArchiveSlice& slice)
+{
+    constexpr std::uint32_t chunk = 65536;
+    const long resume = std::ftell(slice.file);
+    std::fseek(slice.file, slice.start, SEEK_SET);
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::uint64_t paged = 0;
+    for (std::uint32_t left = slice.size; left > 0;) {
+        char* buffer = ogg_sync_buffer(&sync, chunk);
+        const std::size_t got = std::fread(buffer, 1, std::min(chunk, left), slice.file);
+        if (got == 0)
+            break;
+        ogg_sync_wrote(&sync, static_cast<long>(got));
+        left -= static_cast<std::uint32_t>(got);
+        ogg_page page;
+        // Skipped bytes (a page whose checksum fails) count nowhere.
+        for (long step; (step = ogg_sync_pageseek(&sync, &page)) != 0;)
+            if (step > 0)
+                paged += static_cast<std::uint64_t>(step);
+    }
+    ogg_sync_clear(&sync);
+    std::fseek(slice.file, resume, SEEK_SET);
+    return paged == slice.size;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // An open stream on one archive entry, read in place from the archive file,
-// and the vorbisfile callbacks that decode from it.
+// the vorbisfile callbacks that decode from it, and a check of its Ogg pages.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,3 +25,8 @@ int seekArchiveSlice(void* slice, ogg_int64_t offset, int whence);
 int closeArchiveSlice(void* slice);
 // The offset of the file within the entry.
 long tellArchiveSlice(void* slice);
+
+// Whether every byte of the entry lies in an Ogg page with a good checksum:
+// false for a damaged or cut entry. Reads the whole entry and leaves the
+// file where it was.
+bool oggPagesIntact(ArchiveSlice& slice);

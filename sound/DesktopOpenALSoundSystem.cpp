@@ -50,7 +50,7 @@ bool playOn(ogg_stream& stream, float gain)
             stream.start();
         return stream.update(gain);
     } catch (const std::string& error) {
-        logger->log("Error decoding Ogg/Vorbis file " + stream.name + ".ogg: " + error);
+        stream.logDecodingError(error);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/ILog.h"
 #include "data/IFileSystem.h"
@@ -88,7 +89,7 @@ bool ogg_stream::start()
     // A source that ran dry still holds its spent buffers; they are refilled.
     unqueueAll();
     queuedBuffers = 0;
-    while (queuedBuffers < bufferCount && fillBuffer(buffers[queuedBuffers]))
+    while (queuedBuffers < bufferCount && !endOfStream && fillBuffer(buffers[queuedBuffers]))
         ++queuedBuffers;
     if (queuedBuffers == 0) {
         endOfStream = true;
@@ -151,31 +152,39 @@ bool ogg_stream::update(float gain)
 bool ogg_stream::fillBuffer(ALuint buffer)
 {
     int filled = 0;
-    // Whether the decoder was rewound and has given nothing since: an entry
-    // that decodes to nothing would otherwise be rewound forever.
-    bool rewoundEmpty = false;
     while (filled < decodeBufferSize) {
-        int section = 0;
-        const long n = ov_read(&oggFile, decodeBuffer + filled, decodeBufferSize - filled, 0, 2, 1, &section);
+        int link = 0;
+        long n = ov_read(&oggFile, decodeBuffer + filled, decodeBufferSize - filled, 0, 2, 1, &link);
+        if (n > 0 && !sameFormat(link))
+            n = 0;
         if (n > 0) {
             filled += static_cast<int>(n);
-            rewoundEmpty = false;
+            passEmpty = false;
         } else if (n == OV_HOLE) {
             // A gap in the data: decoding goes on after it.
             continue;
         } else if (n == 0) {
+            if (!pagesChecked) {
+                pagesChecked = true;
+                if (!oggPagesIntact(slice))
+                    logDecodingError("Damaged or cut data.");
+            }
             if (!loop)
                 break;
-            // An entry without samples has nothing to loop and no start to seek to.
-            if (rewoundEmpty || ov_pcm_total(&oggFile, -1) == 0) {
+            // A pass without samples has nothing to loop.
+            if (passEmpty) {
                 endOfStream = true;
                 break;
             }
+            // A loop that cannot rewind ends after what it decoded.
             const int seek = ov_time_seek(&oggFile, 0.0);
-            if (seek != 0)
-                throw std::string(decodeErrorText(seek));
+            if (seek != 0) {
+                logDecodingError(decodeErrorText(seek));
+                endOfStream = true;
+                break;
+            }
             endOfStream = false;
-            rewoundEmpty = true;
+            passEmpty = true;
         } else {
             throw std::string(decodeErrorText(n));
         }
@@ -183,6 +192,25 @@ bool ogg_stream::fillBuffer(ALuint buffer)
     if (filled > 0)
         alBufferData(buffer, format, decodeBuffer, filled, static_cast<ALsizei>(info->rate));
     return filled > 0;
+}
+
+bool ogg_stream::sameFormat(int link)
+{
+    const vorbis_info* other = ov_info(&oggFile, link);
+    if (other->channels == info->channels && other->rate == info->rate)
+        return true;
+    if (!otherFormatLogged) {
+        otherFormatLogged = true;
+        logDecodingError("Link " + std::to_string(link + 1) + " has " + std::to_string(other->channels) +
+                         " channels at " + std::to_string(other->rate) + " Hz, not " + std::to_string(info->channels) +
+                         " at " + std::to_string(info->rate) + " Hz; the sound ends before it.");
+    }
+    return false;
+}
+
+void ogg_stream::logDecodingError(const std::string& text)
+{
+    logger->log("Error decoding Ogg/Vorbis file " + name + ".ogg: " + text);
 }
 
 void ogg_stream::close()

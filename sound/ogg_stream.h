@@ -41,9 +41,13 @@ public:
     // processed buffers; false once the source has stopped.
     bool update(float gain);
     // Decodes up to one buffer's worth into buffer, skipping gaps in the data;
-    // false when nothing was decoded. Throws a std::string on any other
-    // decoding error.
+    // false when nothing was decoded. A link whose channels or rate differ
+    // from the first link's ends the data. Reaching the end of the data the
+    // first time, a damaged or cut entry is logged; a loop that cannot rewind
+    // is logged and ends. Throws a std::string on any other decoding error.
     bool fillBuffer(ALuint buffer);
+    // Logs "Error decoding Ogg/Vorbis file NAME.ogg: TEXT".
+    void logDecodingError(const std::string& text);
     // Releases the source, the buffers and the decoder and sets finished;
     // any number of times, also on a stream that never opened.
     void close();
@@ -84,11 +88,20 @@ public:
     std::string name;
     int queuedBuffers = 0;
     bool endOfStream = false;
+    // Nothing decoded since the start or the last rewind.
+    bool passEmpty = true;
+    // The entry's pages were checked when its data first ended.
+    bool pagesChecked = false;
+    // A link of another format was met and logged.
+    bool otherFormatLogged = false;
     bool acoustics;
     ArchiveSlice slice;
 
 private:
     ALint sourceState();
+    // Whether link has the first link's channels and rate; logs the first
+    // link that does not.
+    bool sameFormat(int link);
     // The slot this stream was attached to when it opened; 0 for none.
     ALuint sendSlot = 0;
 };

@@ -39,9 +39,10 @@ bool TheoraVideoClip::open(std::string& error)
     stride = powerOfTwoStride ? static_cast<int>(std::bit_ceil(static_cast<unsigned>(width))) : width;
     duration = static_cast<float>(decoder.getFrameCount()) / decoder.getFps();
     const std::size_t precacheBytes = static_cast<std::size_t>(precacheCount) * stride * height * 4;
+    const std::string pictureSize = std::to_string(width) + "x" + std::to_string(height);
     if (maxPrecacheBytes > 0 && precacheBytes > maxPrecacheBytes) {
-        error = std::to_string(precacheCount) + " precached pictures need " + std::to_string(precacheBytes) +
-            " bytes, more than " + std::to_string(maxPrecacheBytes);
+        error = std::to_string(precacheCount) + " precached pictures of " + pictureSize + " need " +
+            std::to_string(precacheBytes) + " bytes, more than " + std::to_string(maxPrecacheBytes);
         return false;
     }
     try {
@@ -52,7 +53,7 @@ bool TheoraVideoClip::open(std::string& error)
     } catch (const std::bad_alloc&) {
         freeFrames.clear();
         frames.clear();
-        error = "the picture buffers cannot be allocated";
+        error = std::to_string(precacheCount) + " pictures of " + pictureSize + " cannot be allocated";
         return false;
     }
     return true;

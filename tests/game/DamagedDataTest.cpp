@@ -31,6 +31,8 @@ struct DamagedEntry {
     // This bit of the stored entry is flipped, counted from its first byte;
     // -1: none.
     long flippedBit = -1;
+    // The stored entry keeps only its first half.
+    bool cutAtHalf = false;
 };
 
 void PrintTo(const DamagedEntry& c, std::ostream* out)
@@ -49,6 +51,8 @@ std::string damagedArchive(const DamagedEntry& c)
             entry.data = vorel::test::readBytes(std::string(TESTS_FOLDER) + "/" + c.file);
         if (entry.name == c.entry && c.flippedBit >= 0)
             entry.data.at(std::size_t(c.flippedBit / 8)) ^= char(1 << (c.flippedBit % 8));
+        if (entry.name == c.entry && c.cutAtHalf)
+            entry.data.resize(entry.data.size() / 2);
         writer.add(std::move(entry));
     }
     std::string archive = writer.build();
@@ -85,6 +89,7 @@ TEST_P(DamagedData, EndsInTheFailurePathAndTheGameGoesOn)
 }
 
 const char* const dropped = " lies past the end of the archive.";
+const char* const bellDamaged = "Error decoding Ogg/Vorbis file sounds/bell.ogg: Damaged or cut data.";
 
 INSTANTIATE_TEST_SUITE_P(
     BadInputs, DamagedData,
@@ -93,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedEntry{"VideoWithOneBitFlipped", "videos/intro", "game/bad-inputs/intro-one-bit-flipped.ogv", 0, {"intro done"}, true},
         DamagedEntry{"VideoThatLosesSync", "videos/intro", "game/bad-inputs/theora-lost-sync-minimal.ogv", 0, {"intro done"}, true},
         DamagedEntry{"VideoOfAHugePicture", "videos/intro", "game/bad-inputs/intro-16384x16384.ogv", 0,
-                     {"Video videos/intro cannot be played.", "intro done"}, true},
+                     {"Video videos/intro cannot be played: the Theora picture 16384x16384 is larger than 8192x8192",
+                      "Video videos/intro cannot be played.", "intro done"},
+                     true},
         DamagedEntry{"MusicWithOneByteDamaged", "music/theme", "sound/data/theme-one-byte-damaged.ogg", 0,
                      {"intro done"}, true},
         DamagedEntry{"InterlacedPicture", "rooms/garden/background", "game/bad-inputs/picture-interlaced.png", 0,
@@ -101,8 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedEntry{"PictureLargerThanTheDeviceHolds", "rooms/garden/background",
                      "game/bad-inputs/picture-11000x11000.png", 0,
                      {"Could not load texture rooms/garden/background"}, true},
-        DamagedEntry{"MusicWhoseRewindFails", "music/theme", "sound/data/loop-seek-fails.ogg", 0,
+        DamagedEntry{"MusicThatDecodesNothing", "music/theme", "sound/data/loop-seek-fails.ogg", 0,
+                     {"Error decoding Ogg/Vorbis file music/theme.ogg: Damaged or cut data.", "intro done"}, true},
+        DamagedEntry{"MusicWhoseRewindFails", "music/theme", "sound/data/loop-rewind-fails.ogg", 0,
                      {"Error decoding Ogg/Vorbis file music/theme.ogg: Unknown Ogg error.", "intro done"}, true},
+        DamagedEntry{"MusicOfTwoFormats", "music/theme", "sound/data/chained-mono-then-stereo.ogg", 0,
+                     {"Error decoding Ogg/Vorbis file music/theme.ogg: Link 2 has 2 channels at 44100 Hz, not 1 at "
+                      "22050 Hz; the sound ends before it.",
+                      "intro done"},
+                     true},
+        // The sample's bell: 3356 bytes of header pages, then two audio
+        // pages; each damage leaves a one-shot that plays part of itself or
+        // nothing.
+        DamagedEntry{"SoundCutAtHalf", "sounds/bell", "", 0, {bellDamaged}, true, -1, true},
+        DamagedEntry{"SoundWithItsFirstAudioPageDamaged", "sounds/bell", "", 0, {bellDamaged}, true, 8 * 3456},
+        DamagedEntry{"SoundWithItsLastPageDamaged", "sounds/bell", "", 0, {bellDamaged}, true, 8 * 8000 + 5},
         DamagedEntry{"PictureClaimingFourGigabytes", "rooms/garden/background", "", 0xFFFFFF00,
                      {std::string("Archive entry rooms/garden/background") + dropped,
                       "Could not open rooms/garden/background"},

@@ -182,7 +182,10 @@ void update(float tpf)
         previous = &moment;
     }
     std::cout << "longest frame before the video was dropped " << longestFrame << " s\n";
-    EXPECT_NE(game.log().find("Video videos/huge cannot be played.\n"), std::string::npos) << game.log();
+    EXPECT_NE(game.log().find("Video videos/huge cannot be played: 30 precached pictures of 8192x8192 need "
+                              "8053063680 bytes, more than 536870912\nVideo videos/huge cannot be played.\n"),
+              std::string::npos)
+        << game.log();
     EXPECT_LT(goesOn, 1.0 + 2 * longestFrame);
     EXPECT_GT(peakKilobytes, 0);
     EXPECT_LT(peakKilobytes, 2l << 20);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/data/DataTestSupport.h"
+#include "tests/sound/SoundTestSupport.h"
 
 namespace vorel {
 namespace {
@@ -70,6 +71,24 @@ TEST_F(ArchiveSliceTest, SeeksAreRelativeToTheEntry)
 
     EXPECT_EQ(closeArchiveSlice(&slice), 0);
     EXPECT_EQ(slice.file, nullptr);
+}
+
+TEST(OggPageCheck, CountsOnlyWholeGoodPagesOfTheEntryAndLeavesTheFileWhereItWas)
+{
+    const std::string ogg = test::encodeVorbis(test::tone(1.0, 22050, 1), 22050, 1);
+    test::TemporaryFolder folder;
+    test::writeBytes(folder.file("archive"), "0123456789" + ogg + "0123456789");
+    ArchiveSlice slice{10, static_cast<std::uint32_t>(ogg.size()), std::fopen(folder.file("archive").c_str(), "rb")};
+    ASSERT_NE(slice.file, nullptr);
+    seekArchiveSlice(&slice, 100, SEEK_SET);
+    EXPECT_TRUE(oggPagesIntact(slice));
+    EXPECT_EQ(tellArchiveSlice(&slice), 100);
+    for (const std::uint32_t size : {slice.size - 1, slice.size + 1}) {
+        ArchiveSlice other = slice;
+        other.size = size;
+        EXPECT_FALSE(oggPagesIntact(other)) << size;
+    }
+    closeArchiveSlice(&slice);
 }
 
 } // namespace

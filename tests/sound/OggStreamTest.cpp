@@ -201,6 +201,68 @@ TEST_F(OggStreamTest, GapsInTheDataAreSkippedAndOtherErrorsThrownAsText)
     }
 }
 
+struct DataEnd {
+    const char* entry;
+    bool loop;
+    // The log lines once the data ended, or after eight buffers of a loop.
+    std::vector<std::string> logged;
+    // The bytes decoded then; -1: not looked at.
+    int decodedBytes = -1;
+};
+
+void PrintTo(const DataEnd& c, std::ostream* out)
+{
+    *out << c.entry << (c.loop ? " looping" : "");
+}
+
+class DataEndTest : public OggStreamTest, public testing::WithParamInterface<DataEnd> {};
+
+TEST_P(DataEndTest, LogsDamageAFailedRewindOrALinkOfAnotherFormatOnce)
+{
+    const DataEnd& c = GetParam();
+    ogg_stream& stream = opened(c.entry, c.loop);
+    int decoded = 0;
+    for (int fill = 0; fill < ogg_stream::bufferCount && !stream.endOfStream; ++fill) {
+        if (!stream.fillBuffer(stream.buffers[0]))
+            break;
+        ALint size = 0;
+        ALint rate = 0;
+        alGetBufferi(stream.buffers[0], AL_SIZE, &size);
+        alGetBufferi(stream.buffers[0], AL_FREQUENCY, &rate);
+        EXPECT_EQ(rate, static_cast<ALint>(stream.info->rate));
+        decoded += size;
+    }
+    EXPECT_EQ(log.lines(), c.logged);
+    if (c.decodedBytes >= 0) {
+        EXPECT_EQ(decoded, c.decodedBytes);
+    }
+}
+
+const std::string damaged = ".ogg: Damaged or cut data.";
+const std::string decodingError = "Error decoding Ogg/Vorbis file ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, DataEndTest,
+    testing::Values(DataEnd{"tone", false, {}, 13230}, DataEnd{"empty", false, {}, 0}, DataEnd{"empty", true, {}, 0},
+                    DataEnd{"cut", false, {decodingError + "cut" + damaged}},
+                    DataEnd{"broken", false, {decodingError + "broken" + damaged}},
+                    DataEnd{"firstdamaged", false, {decodingError + "firstdamaged" + damaged}},
+                    DataEnd{"firstdamaged", true, {decodingError + "firstdamaged" + damaged}},
+                    DataEnd{"badseek", true, {decodingError + "badseek" + damaged}, 0},
+                    // The pass plays; the loop ends after it.
+                    DataEnd{"rewindfails", true, {decodingError + "rewindfails.ogg: Unknown Ogg error."}, 176400},
+                    // 4 s of mono at 22050 Hz; a loop plays that link again and again.
+                    DataEnd{"chained",
+                            false,
+                            {decodingError + "chained.ogg: Link 2 has 2 channels at 44100 Hz, not 1 at 22050 Hz; "
+                                             "the sound ends before it."},
+                            176400},
+                    DataEnd{"chained",
+                            true,
+                            {decodingError + "chained.ogg: Link 2 has 2 channels at 44100 Hz, not 1 at 22050 Hz; "
+                                             "the sound ends before it."},
+                            ogg_stream::bufferCount * 65536}));
+
 TEST_F(OggStreamTest, StopIsARequestAndCloseFinishes)
 {
     ogg_stream& stream = opened("long", true);

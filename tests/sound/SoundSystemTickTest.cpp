@@ -101,13 +101,33 @@ TEST_F(SoundSystemTickTest, DecodingErrorEndsOnlyThatStream)
     EXPECT_TRUE(static_cast<ogg_stream&>(*later).isPlaying());
 }
 
-TEST_F(SoundSystemTickTest, LoopWhoseRewindFailsEndsLikeADecodingError)
+TEST_F(SoundSystemTickTest, LoopThatPlayedAndCannotRewindPlaysOnceWithALine)
 {
-    RCRef<ISound> sound = module.playSound("badseek", 1.0f, true, true);
+    RCRef<ISound> sound = module.playSound("rewindfails", 1.0f, true, true);
+    module.playMusic("rewindfails", 0.0f, 1.0f, true);
+    // The whole entry fits the buffers, so the rewind fails as it starts.
+    module.tick();
+    EXPECT_EQ(log.count("Error decoding Ogg/Vorbis file rewindfails.ogg: Unknown Ogg error."), 2);
+    ASSERT_EQ(module.musicStreams.size(), 1u);
+    EXPECT_TRUE(module.musicStreams[0]->isPlaying());
+    EXPECT_TRUE(static_cast<ogg_stream&>(*sound).isPlaying());
+    EXPECT_FALSE(sound->get_finished());
+}
+
+TEST_F(SoundSystemTickTest, DamagedSoundsAndMusicFinishWithOneLineEach)
+{
+    RCRef<ISound> once = module.playSound("firstdamaged", 1.0f, false, true);
+    RCRef<ISound> looping = module.playSound("badseek", 1.0f, true, true);
+    RCRef<ISound> empty = module.playSound("empty", 1.0f, false, true);
     module.playMusic("badseek", 0.0f, 1.0f, true);
-    EXPECT_LE(ticksUntil([&] { return sound->get_finished() && module.musicStreams.empty(); }, 50), 50);
-    EXPECT_TRUE(module.soundStreams.empty());
-    EXPECT_EQ(log.count("Error decoding Ogg/Vorbis file badseek.ogg: Unknown Ogg error."), 2);
+    ASSERT_TRUE(test::eventually([&] {
+        module.tick();
+        return once->get_finished() && looping->get_finished() && empty->get_finished() &&
+            module.musicStreams.empty();
+    }));
+    EXPECT_EQ(log.count("Error decoding Ogg/Vorbis file firstdamaged.ogg: Damaged or cut data."), 1);
+    EXPECT_EQ(log.count("Error decoding Ogg/Vorbis file badseek.ogg: Damaged or cut data."), 2);
+    EXPECT_EQ(log.lines().size(), 3u);
 }
 
 TEST_F(SoundSystemTickTest, CallerHoldsTheSoundBeforeTheThreadCanDropIt)

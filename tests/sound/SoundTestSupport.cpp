@@ -33,7 +33,7 @@ void appendPage(std::string& out, const ogg_page& page)
 
 } // namespace
 
-std::string encodeVorbis(const std::vector<std::int16_t>& samples, int rate, int channels)
+std::string encodeVorbis(const std::vector<std::int16_t>& samples, int rate, int channels, int serial)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -45,7 +45,7 @@ std::string encodeVorbis(const std::vector<std::int16_t>& samples, int rate, int
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
 
     std::string out;
     ogg_packet header, commentHeader, codeHeader;
@@ -111,6 +111,13 @@ ArchiveWriter soundEntries()
     static const std::string fifth = encodeVorbis(tone(2.0, 44100, 1, 660.0), 44100, 1);
     static const std::string theme = readBytes(VOREL_SOUND_TEST_DATA "/theme-one-byte-damaged.ogg");
     static const std::string badSeek = readBytes(VOREL_SOUND_TEST_DATA "/loop-seek-fails.ogg");
+    static const std::string rewindFails = readBytes(VOREL_SOUND_TEST_DATA "/loop-rewind-fails.ogg");
+    const std::string cut = longTone.substr(0, longTone.size() / 2);
+    std::string firstDamaged = second;
+    const std::size_t firstAudioPage = firstDamaged.find("OggS", firstDamaged.find("OggS", 4) + 4);
+    firstDamaged[firstAudioPage + 100] = static_cast<char>(firstDamaged[firstAudioPage + 100] ^ 0x5a);
+    static const std::string chained =
+        encodeVorbis(tone(4.0, 22050, 1, 700.0), 22050, 1) + encodeVorbis(tone(1.0, 44100, 2, 700.0), 44100, 2, 2);
     ArchiveWriter entries;
     entries.add({"tone", shortTone, 255});
     entries.add({"second", second, 255});
@@ -121,6 +128,10 @@ ArchiveWriter soundEntries()
     entries.add({"fifth", fifth, 255});
     entries.add({"theme", theme, 255});
     entries.add({"badseek", badSeek, 255});
+    entries.add({"cut", cut, 255});
+    entries.add({"firstdamaged", firstDamaged, 255});
+    entries.add({"rewindfails", rewindFails, 255});
+    entries.add({"chained", chained, 255});
     return entries;
 }
 

@@ -17,16 +17,21 @@ namespace vorel::test {
 // Interleaved 16-bit samples of a sine tone.
 std::vector<std::int16_t> tone(double seconds, int rate, int channels, double frequency = 440.0,
                                double amplitude = 0.5);
-// An Ogg Vorbis file of the samples.
-std::string encodeVorbis(const std::vector<std::int16_t>& samples, int rate, int channels);
+// An Ogg Vorbis file of the samples; files of other serial numbers, one
+// after the other, make a chained file.
+std::string encodeVorbis(const std::vector<std::int16_t>& samples, int rate, int channels, int serial = 1);
 
 // The entries most tests use: "tone" (0.3 s mono, shorter than one stream
 // buffer), "second" (1 s mono at 44100 Hz), "long" (3 s stereo), "empty" (no samples), "junk" (not Ogg
 // Vorbis), "broken" (noise with a damaged page in the middle), "fifth" (2 s
 // mono at 660 Hz, the others are at 440 Hz), "theme" (8 s of stereo music
-// at 44100 Hz with one damaged byte that leaves a gap 4.55 s in) and "badseek"
-// (3 s mono whose third page has a damaged header: it decodes a fragment, and
-// its rewind to its start fails).
+// at 44100 Hz with one damaged byte that leaves a gap 4.55 s in), "badseek"
+// (3 s mono whose third page has a damaged header: it decodes no sample),
+// "cut" ("long" cut at half), "firstdamaged" ("second" with one damaged
+// byte in its first audio page), "rewindfails" (4 s mono at 22050 Hz that
+// decodes fully, but its first audio page claims granule position 2^40, so it
+// cannot seek back to its start) and "chained" (4 s mono at 22050 Hz, then a
+// link of 1 s stereo at 44100 Hz).
 ArchiveWriter soundEntries();
 
 // Selects OpenAL's backend for this process; call before the first OpenAL call.

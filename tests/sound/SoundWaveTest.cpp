@@ -248,7 +248,10 @@ TEST_F(SoundWaveTest, DamagedMusicPlaysPastItsGapAndLaterSoundsAreHeard)
     EXPECT_GT(rms(left, music + frames(4.6), music + frames(4.9)), 0.03f);
     EXPECT_NEAR(double(later.end - later.onset), double(frames(1.0)), double(frames(0.03)));
     EXPECT_NEAR(amplitude(left, later.onset + frames(0.4), 440.0), monoLevel / 2, 0.02f);
-    EXPECT_TRUE(log.lines().empty());
+    // The damage is logged once, when the decoder, ahead of what is heard, reaches the end of the data.
+    EXPECT_LE(log.lines().size(), 1u);
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line, "Error decoding Ogg/Vorbis file theme.ogg: Damaged or cut data.");
 }
 
 TEST_F(SoundWaveTest, NewMusicReplacesTheOld)

@@ -565,8 +565,8 @@ TEST_F(TheoraPlayerTest, ClipsWhosePrecachedPicturesPassTheByteLimitAreRefused)
         TheoraVideoClip* clip = manager.createVideoClip(sources.back().get(), TH_BGRX, 4);
         EXPECT_EQ(clip != nullptr, limit == 20480);
         if (!clip) {
-            EXPECT_EQ(logLines, std::vector<std::string>{"Video memory cannot be played: 4 precached pictures need "
-                                                         "20480 bytes, more than 20479"});
+            EXPECT_EQ(logLines, std::vector<std::string>{"Video memory cannot be played: 4 precached pictures of "
+                                                         "40x32 need 20480 bytes, more than 20479"});
         }
     }
 }
@@ -583,8 +583,8 @@ int openWithTooLittleMemory(const std::string& bytes)
     manager.setLogFunction([](const std::string& line) { logLines.push_back(line); });
     MemoryDataSource source(bytes);
     const bool refused = manager.createVideoClip(&source, TH_BGRX, 30) == nullptr;
-    return refused && logLines == std::vector<std::string>{"Video memory cannot be played: the picture buffers "
-                                                           "cannot be allocated"}
+    return refused && logLines == std::vector<std::string>{"Video memory cannot be played: 30 pictures of "
+                                                           "16384x16384 cannot be allocated"}
         ? 0
         : 1;
 }
