@@ -56,12 +56,13 @@ protected:
                     return c;
         return -1;
     }
-    // Whether each row has a pixel that the glyphs cover.
-    std::vector<bool> coveredRows() const {
+    // Whether each row has a pixel that the glyphs cover (byte 0, blue, set),
+    // or with byte 3, that has any alpha, the rim's included.
+    std::vector<bool> coveredRows(int byte = 0) const {
         std::vector<bool> rows(static_cast<std::size_t>(target.height), false);
         for (int r = 0; r < target.height; ++r)
             for (int c = 0; c < target.width; ++c)
-                if (at(r, c)[0] != 0)
+                if (at(r, c)[byte] != 0)
                     rows[static_cast<std::size_t>(r)] = true;
         return rows;
     }
@@ -71,15 +72,6 @@ protected:
     }
     // The row of the first line's baseline.
     int firstBaselineRow() const { return target.height - firstPen().y / 64; }
-    // Whether each row has a pixel of any alpha.
-    std::vector<bool> rowsWithAlpha() const {
-        std::vector<bool> rows(static_cast<std::size_t>(target.height), false);
-        for (int r = 0; r < target.height; ++r)
-            for (int c = 0; c < target.width; ++c)
-                if (at(r, c)[3] != 0)
-                    rows[static_cast<std::size_t>(r)] = true;
-        return rows;
-    }
 
     std::optional<TextLayout> layout;
     int above = 0;
@@ -236,7 +228,7 @@ TEST_F(TextRasterizerTest, AccentsAboveTheBoxKeepTheirInk) {
             if (above == 0)
                 continue;
             ++raised;
-            const std::vector<bool> ink = coveredRows(), rim = rowsWithAlpha();
+            const std::vector<bool> ink = coveredRows(), rim = coveredRows(3);
             EXPECT_EQ(std::find(ink.begin(), ink.end(), true) - ink.begin(), 2);
             EXPECT_TRUE(rim[0]);
         }
