@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +209,13 @@ TEST_F(ArchiveBuilderTest, VorpackSkipsWhatIsNeitherAFileNorAFolder) {
         EXPECT_GT(fs.getFileSize(std::filesystem::path(file).replace_extension().generic_string(), ""), 0u) << file;
     EXPECT_EQ(fs.getFileSize("pipe", ""), 0u);
     EXPECT_EQ(fs.getFileSize("rooms/zero", ""), 0u);
+
+    // Nor is one read as a script's include.
+    std::filesystem::create_directories(source() / "scripts");
+    put("scripts/main.as", "#include \"../pipe.ogg\"\nvoid main() {}\n");
+    EXPECT_EQ(run(source().string() + " " + out, bounded + VORPACK), 1);
+    EXPECT_THAT(errors(), testing::Contains((source() / "scripts/main.as").string() +
+                                           ":1:0: error: Could not open script file 'pipe.ogg'"));
 }
 
 // A folder that cannot be read fails the pack: the game would lack its files.
