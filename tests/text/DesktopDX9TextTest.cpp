@@ -208,7 +208,9 @@ unsigned long texelsCrc(const DesktopDX9Text& text) {
 }
 
 // Texts of DejaVu Sans, whose accents lie within the laid-out box, keep the
-// textures they have always had, at 720 and at 1080 rows.
+// textures they have always had, at 720 and at 1080 rows. The checksums are
+// those of FreeType 2.12 with DejaVu 2.37 (Debian 12): another version of
+// either may draw other pixels.
 TEST_F(DesktopDX9TextTest, TextsWhoseInkFitsKeepTheirTextures) {
     start();
     ASSERT_TRUE(dx9->nonPowerOfTwo);
