@@ -229,7 +229,8 @@ void DesktopDX9Renderer::drawTextBlocks()
             y -= h / 2.0f;
         else if (text->verticalAlignment == Align::BOTTOM)
             y -= h;
-        y = std::max(std::min(y, (vy + vh) - h), vy);
+        // Rows above the laid-out picture hold glyphs that rise above it.
+        y = std::max(std::min(y, (vy + vh) - h), vy) - static_cast<float>(text->rowsAbove());
         const Quad quad{alphaByte(text->alpha), x, y, static_cast<float>(texture->textureWidth),
             static_cast<float>(texture->textureHeight), 1.0f, 1.0f};
         bool fresh = false;

@@ -99,8 +99,9 @@ void DesktopDX9Text::layOutAndDraw()
     // Before the device exists a text is only measured.
     if (!dx9Renderer().device)
         return;
+    TextRasterizer rasterizer(fontFace, layout);
     const int allocatedWidth = allocatedSize(width);
-    const int allocatedHeight = allocatedSize(height);
+    const int allocatedHeight = allocatedSize(height + rasterizer.rowsAbove());
     RCRef<DesktopDX9Texture> made(new DesktopDX9Texture(text, allocatedWidth, allocatedHeight, width, height, true));
     D3DLOCKED_RECT locked{};
     IDirect3DTexture9* d3dTexture = createLockedTexture(allocatedWidth, allocatedHeight, locked);
@@ -110,14 +111,14 @@ void DesktopDX9Text::layOutAndDraw()
     }
     made->setD3DTexture(d3dTexture);
     const PixelTarget target{static_cast<std::uint8_t*>(locked.pBits), locked.Pitch, allocatedWidth, allocatedHeight};
-    TextRasterizer(fontFace, layout, target).draw(horizontalAlignment, colourByte(red), colourByte(green),
-                                                  colourByte(blue));
+    rasterizer.draw(target, horizontalAlignment, colourByte(red), colourByte(green), colourByte(blue));
     d3dTexture->UnlockRect(0);
     texture = made;
     dirty = false;
     skipped = false;
     textureWidth = static_cast<float>(allocatedWidth);
     textureHeight = static_cast<float>(allocatedHeight);
+    inkRowsAbove = rasterizer.rowsAbove();
 }
 
 void DesktopDX9Text::skip(const std::string& reason)

@@ -18,6 +18,7 @@ public:
     // The texture, rasterised first when there is none or the block is dirty;
     // null when that failed (the block is not drawn).
     ITexture* prepareTexture() override;
+    int rowsAbove() const override { return inkRowsAbove; }
 
     // Makes a new texture from the fields and lets the old one go. Without the
     // font the block keeps what it had and stays dirty; before the device
@@ -44,6 +45,9 @@ private:
     float contentHeight = 0.0f;
     float textureWidth = 0.0f;
     float textureHeight = 0.0f;
+    // Rows of the texture above the laid-out picture, for glyphs that rise
+    // above it.
+    int inkRowsAbove = 0;
     // The last rasterisation ran out of memory or texture.
     bool skipped = false;
 };

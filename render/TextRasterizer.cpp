@@ -6,9 +6,14 @@
 #include <cmath>
 #include <limits>
 
+#include FT_OUTLINE_H
+
 namespace vorel {
 
 namespace {
+
+// Pixels of the dark rim around every glyph pixel.
+constexpr int rimWidth = 2;
 
 std::uint8_t addClamped(std::uint8_t byte, int amount)
 {
@@ -26,12 +31,16 @@ std::uint8_t colourByte(float value)
     return static_cast<std::uint8_t>(static_cast<int>(rounded) & 0xFF);
 }
 
-TextRasterizer::TextRasterizer(FT_Face face, const TextLayout& layout, PixelTarget target)
-    : face(face), layout(layout), target(target), contentHeight(layout.contentHeight())
+TextRasterizer::TextRasterizer(FT_Face face, const TextLayout& layout)
+    : face(face), layout(layout), contentHeight(layout.contentHeight())
 {
+    int highest = 0;
+    forEachGlyph(Align::LEFT, FT_LOAD_DEFAULT, [&] { highest = std::min(highest, inkTop()); });
+    above = highest < 0 ? rimWidth - highest : 0;
 }
 
-void TextRasterizer::draw(Align horizontalAlignment, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+template <typename Visit>
+void TextRasterizer::forEachGlyph(Align horizontalAlignment, FT_Int32 flags, Visit visit) const
 {
     int penY = static_cast<int>(std::floor(layout.height - layout.top + 512.5f));
     const float lineStep = std::floor(layout.lineHeight + 0.5f);
@@ -44,13 +53,42 @@ void TextRasterizer::draw(Align horizontalAlignment, std::uint8_t red, std::uint
             pen.x += spare;
         const std::string& line = layout.lines[i];
         for (std::size_t position = 0; position < line.size();) {
-            if (!loadTextGlyph(face, nextCodePoint(line, position), pen, FT_LOAD_RENDER))
+            if (!loadTextGlyph(face, nextCodePoint(line, position), pen, flags))
                 continue;
-            blendGlyph(red, green, blue);
+            visit();
             pen.x += face->glyph->advance.x;
         }
         penY = static_cast<int>(static_cast<float>(penY) - lineStep);
     }
+}
+
+int TextRasterizer::inkTop() const
+{
+    const FT_GlyphSlot glyph = face->glyph;
+    if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // The rendered bitmap reaches at most one row above the outline's
+        // box: rendering only tells more about glyphs that come that close.
+        FT_BBox box;
+        FT_Outline_Get_CBox(&glyph->outline, &box);
+        if (contentHeight - static_cast<int>((box.yMax + 63) >> 6) - 1 >= 0)
+            return 0;
+    }
+    if (FT_Render_Glyph(glyph, FT_RENDER_MODE_NORMAL) != 0 || glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return 0;
+    const FT_Bitmap& bitmap = glyph->bitmap;
+    for (unsigned int y = 0; y < bitmap.rows; ++y) {
+        const std::uint8_t* source = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        if (std::any_of(source, source + bitmap.width, [](std::uint8_t coverage) { return coverage != 0; }))
+            return std::min(0, contentHeight - glyph->bitmap_top + static_cast<int>(y));
+    }
+    return 0;
+}
+
+void TextRasterizer::draw(PixelTarget pixels, Align horizontalAlignment, std::uint8_t red, std::uint8_t green,
+                          std::uint8_t blue)
+{
+    target = pixels;
+    forEachGlyph(horizontalAlignment, FT_LOAD_RENDER, [&] { blendGlyph(red, green, blue); });
 }
 
 void TextRasterizer::blendGlyph(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
@@ -59,7 +97,7 @@ void TextRasterizer::blendGlyph(std::uint8_t red, std::uint8_t green, std::uint8
     const FT_Bitmap& bitmap = glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
         return;
-    const int top = contentHeight - glyph->bitmap_top;
+    const int top = above + contentHeight - glyph->bitmap_top;
     for (unsigned int y = 0; y < bitmap.rows; ++y) {
         const std::uint8_t* source = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         const int row = top + static_cast<int>(y);
@@ -80,10 +118,10 @@ void TextRasterizer::blendGlyph(std::uint8_t red, std::uint8_t green, std::uint8
 
 void TextRasterizer::addOutline(int row, int column, int coverage)
 {
-    const int rowEnd = std::min(row + 3, target.height - 1);
-    const int columnEnd = std::min(column + 3, target.width - 1);
-    for (int r = std::max(0, row - 2); r < rowEnd; ++r)
-        for (int c = std::max(0, column - 2); c < columnEnd; ++c) {
+    const int rowEnd = std::min(row + rimWidth + 1, target.height - 1);
+    const int columnEnd = std::min(column + rimWidth + 1, target.width - 1);
+    for (int r = std::max(0, row - rimWidth); r < rowEnd; ++r)
+        for (int c = std::max(0, column - rimWidth); c < columnEnd; ++c) {
             std::uint8_t* bytes = pixel(r, c);
             bytes[3] = addClamped(bytes[3], coverage * 2 / 3);
         }

@@ -9,6 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-core
+  # fonts whose accents rise above the box of their face, for the text tests
+  fonts-urw-base35 fonts-dejavu-extra
   # engine libraries
   angelscript-dev zlib1g-dev libpng-dev libwebp-dev rapidjson-dev libglm-dev
   libfreetype-dev libtheora-dev fonts-dejavu-core

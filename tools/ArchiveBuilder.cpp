@@ -60,12 +60,23 @@ namespace {
 // of folder and the folders above it.
 void addSourceFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& ancestors,
                     std::vector<std::filesystem::path>& files, std::ostream& warnings) {
-    for (const std::filesystem::directory_entry& item : std::filesystem::directory_iterator(folder)) {
+    std::error_code error;
+    std::filesystem::directory_iterator items(folder, error);
+    for (; !error && items != std::filesystem::directory_iterator(); items.increment(error)) {
+        const std::filesystem::directory_entry& item = *items;
         if (item.path().filename().string().starts_with("."))
             continue;
-        std::error_code error;
-        if (!item.is_directory(error)) {
+        std::error_code statusError;
+        const std::filesystem::file_type type = item.status(statusError).type();
+        if (type == std::filesystem::file_type::none)
+            throw sourceError(item.path(), "cannot read what it is: " + statusError.message());
+        // A link that leads nowhere is listed, so that reading it reports it.
+        if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found) {
             files.push_back(item.path());
+            continue;
+        }
+        if (type != std::filesystem::file_type::directory) {
+            warnings << item.path().string() << ": warning: neither a file nor a folder; it is not packed\n";
             continue;
         }
         const std::filesystem::path real = std::filesystem::canonical(item.path());
@@ -78,6 +89,8 @@ void addSourceFiles(const std::filesystem::path& folder, std::vector<std::filesy
         addSourceFiles(item.path(), ancestors, files, warnings);
         ancestors.pop_back();
     }
+    if (error)
+        throw sourceError(folder, "cannot read the folder: " + error.message());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // folder, with "/" between folders and without the extension, and a linked
 // file or folder is named as the link is, not as its target. Files and
 // folders whose names start with "." are no sources; a file of a kind without
-// a packer is skipped with a warning.
+// a packer, or what is neither a file nor a folder, is skipped with a warning.
 //
 //     vorel::ArchiveBuilder builder;
 //     builder.setPacker(".as", compileScript);   // add or replace a kind
@@ -69,7 +69,9 @@ private:
 
 // The files below sourceDir, in order of their paths, leaving out files and
 // folders whose names start with ".". Linked folders are listed like folders;
-// a link to a folder that contains it is skipped with a warning.
+// a link to a folder that contains it, and anything that is neither a file
+// nor a folder (a named pipe, a device), is skipped with a warning. Throws
+// ArchiveError naming a folder that cannot be read.
 std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sourceDir, std::ostream& warnings);
 
 // The path of a file of sourceFiles below sourceDir, named through the links

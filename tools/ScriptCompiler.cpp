@@ -31,7 +31,13 @@ void writeDiagnostic(const asSMessageInfo* message, void* parameter)
     else if (message->type == asMSGTYPE_INFORMATION)
         kind = "note";
     auto* diagnostics = static_cast<ScriptCompiler::Diagnostics*>(parameter);
-    diagnostics->out << diagnosticFile(diagnostics->root, message->section ? message->section : "") << ":" << message->row << ":"
+    // A fault of the whole module (nothing in it) has no section: it is the compiled file's.
+    if (!message->section || !*message->section) {
+        diagnostics->out << diagnosticFile(diagnostics->root, diagnostics->section) << ": " << kind << ": "
+                         << message->message << "\n";
+        return;
+    }
+    diagnostics->out << diagnosticFile(diagnostics->root, message->section) << ":" << message->row << ":"
                      << message->col << ": " << kind << ": " << message->message << "\n";
 }
 
@@ -58,8 +64,13 @@ int includeLine(const std::string& text, const std::string& name)
 int addSection(CScriptBuilder& builder, Sources& sources, const std::string& section, const std::string& from,
                const std::string& include)
 {
-    std::ifstream file(sources.root / section, std::ios::binary);
-    if (!file) {
+    const std::filesystem::path path = sources.root / section;
+    std::error_code error;
+    // Only a file is read: a named pipe or a device would never end.
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(path, error))
+        file.open(path, std::ios::binary);
+    if (!file.is_open()) {
         const std::string text = "Could not open script file '" + section + "'";
         sources.engine->WriteMessage(from.c_str(), includeLine(sources.texts[from], include), 0, asMSGTYPE_ERROR,
                                      text.c_str());
@@ -81,7 +92,7 @@ int includeSection(const char* include, const char* from, CScriptBuilder* builde
 } // namespace
 
 ScriptCompiler::ScriptCompiler(std::ostream& diagnostics)
-    : engine(asCreateScriptEngine()), diagnostics{diagnostics, {}}
+    : engine(asCreateScriptEngine()), diagnostics{diagnostics, {}, {}}
 {
     engine->SetMessageCallback(asFUNCTION(writeDiagnostic), &this->diagnostics, asCALL_CDECL);
     // Nothing of a script runs while it is compiled.
@@ -106,6 +117,7 @@ bool ScriptCompiler::compile(const std::filesystem::path& root, const std::strin
 {
     Sources sources{root, engine, {}};
     diagnostics.root = root;
+    diagnostics.section = section;
     CScriptBuilder builder;
     builder.SetIncludeCallback(includeSection, &sources);
     builder.StartNewModule(engine, section.c_str());

@@ -15,7 +15,8 @@ namespace vorel {
 class ScriptCompiler {
 public:
     // Errors, warnings and notes go to diagnostics as "FILE:LINE:COLUMN:
-    // kind: text", FILE being the section's path joined to the root.
+    // kind: text", FILE being the section's path joined to the root; one about
+    // the whole module, as "FILE: kind: text" naming the compiled file.
     explicit ScriptCompiler(std::ostream& diagnostics);
     ~ScriptCompiler();
     ScriptCompiler(const ScriptCompiler&) = delete;
@@ -29,10 +30,12 @@ public:
     // The registered interface, one "kind<TAB>owner<TAB>declaration" a line.
     const std::vector<std::string>& interfaceDeclarations() const { return declarations; }
 
-    // Where diagnostics go and the root their sections are relative to.
+    // Where diagnostics go, the root their sections are relative to and the
+    // section being compiled.
     struct Diagnostics {
         std::ostream& out;
         std::filesystem::path root;
+        std::string section;
     };
 
 private:

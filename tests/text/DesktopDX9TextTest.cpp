@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <string>
+
+#include <zlib.h>
 
 #include <gmock/gmock.h>
 
@@ -190,6 +193,57 @@ TEST_F(DesktopDX9TextTest, LatinOneAndUtf8LettersDrawTheSamePixels) {
     EXPECT_FALSE(picture(*latin1) == picture(*missing));
 }
 
+// The CRC-32 of every texel of the block's allocated texture, row by row.
+unsigned long texelsCrc(const DesktopDX9Text& text) {
+    const DesktopDX9Texture& texture = *text.getTexture();
+    IDirect3DTexture9* d3d = texture.getD3DTexture();
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(d3d->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    unsigned long crc = crc32(0, nullptr, 0);
+    for (int y = 0; y < texture.textureHeight; ++y)
+        crc = crc32(crc, static_cast<const Bytef*>(locked.pBits) + locked.Pitch * y,
+                    static_cast<uInt>(texture.textureWidth * 4));
+    d3d->UnlockRect(0);
+    return crc;
+}
+
+// Texts of DejaVu Sans, whose accents lie within the laid-out box, keep the
+// textures they have always had, at 720 and at 1080 rows. The checksums are
+// those of FreeType 2.12 with DejaVu 2.37 (Debian 12): another version of
+// either may draw other pixels.
+TEST_F(DesktopDX9TextTest, TextsWhoseInkFitsKeepTheirTextures) {
+    start();
+    ASSERT_TRUE(dx9->nonPowerOfTwo);
+    const char* const accents = "\xC3\x85\xC3\x89\xC3\x8A \xC3\x84\xC3\x96\xC3\x9C \xC3\x80\xC3\x82\xC3\x8E\xC3\x91 \xC5\xB0\xC5\x98";
+    const struct {
+        int viewportHeight;
+        const char* text;
+        Align alignment;
+        int width, height;
+        unsigned long crc;
+    } cases[] = {
+        {720, "Ein kleiner Messingschl\xC3\xBCssel.", Align::LEFT, 637, 70, 1509508123ul},
+        {720, accents, Align::LEFT, 399, 70, 2268245846ul},
+        {720, "Die T\xC3\xBCr ist verschlossen.\nDas Spiel schlie\xC3\x9Ft.", Align::CENTER, 542, 107, 2048704206ul},
+        {1080, accents, Align::LEFT, 587, 97, 2568305696ul},
+        {1080, "Die T\xC3\xBCr ist verschlossen.\nDas Spiel schlie\xC3\x9Ft.", Align::CENTER, 799, 153, 1332485033ul},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.viewportHeight) + " " + c.text);
+        if (c.viewportHeight != dx9->getViewportHeight()) {
+            MoveWindow(dx9->window, 1900, 1060, 1920, 1080, FALSE); // in a corner, out of other tests' way
+            dx9->resetFlag = true;
+            dx9->update(0.0f);
+            ASSERT_EQ(dx9->getViewportHeight(), c.viewportHeight);
+        }
+        const auto text = makeText(c.text, 1000.0f, Align::TOP, c.alignment);
+        ASSERT_NE(text->prepareTexture(), nullptr);
+        EXPECT_EQ(text->getTexture()->textureWidth, c.width);
+        EXPECT_EQ(text->getTexture()->textureHeight, c.height);
+        EXPECT_EQ(texelsCrc(*text), c.crc);
+    }
+}
+
 // A text too large for any texture is skipped with one log line; it is not
 // laid out again every frame, and the frame goes on.
 TEST_F(DesktopDX9TextTest, ATextBeyondTheLargestTextureIsSkippedOnce) {
@@ -316,6 +370,52 @@ TEST_F(DesktopDX9TextTest, TheFrameDrawsTheTextAtItsAnchor) {
             }
         }
     EXPECT_GT(red, 100);
+}
+
+// With a font whose accents rise above the laid-out box, the texture gets the
+// rows they need on top and the frame draws it that many rows higher: the
+// block keeps its size and place, its letters stand where they stood and the
+// accent is drawn whole above them.
+TEST_F(DesktopDX9TextTest, AccentsAboveTheBoxAreDrawnWhole) {
+    useArchive("/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf");
+    start();
+    const auto plain = makeText("A");
+    const auto accented = makeText("\xC7\xBA"); // A with ring and acute
+    plain->x = 100.0f;
+    accented->x = 300.0f;
+    for (const auto* text : {&plain, &accented}) {
+        (*text)->setGreen(0.0f);
+        (*text)->setBlue(0.0f);
+        scene->textBlocks.emplace_back(text->get());
+    }
+    dx9->update(0.0f);
+    ASSERT_NE(accented->getTexture(), nullptr);
+    const int above = accented->rowsAbove();
+    EXPECT_EQ(plain->rowsAbove(), 0);
+    ASSERT_GT(above, 0);
+    EXPECT_EQ(accented->getContentHeight(), plain->getContentHeight());
+    EXPECT_EQ(accented->getTexture()->imageHeight, static_cast<int>(accented->getContentHeight()));
+    EXPECT_EQ(accented->getTextureHeight(), accented->getContentHeight() + static_cast<float>(above));
+
+    // The first and the last row with red in the columns from x on.
+    const auto pixels = d3d9::readBackBuffer(dx9->device);
+    auto redRows = [&](int x) {
+        std::pair<int, int> rows{-1, -1};
+        for (int y = 0; y < static_cast<int>(pixels.height); ++y)
+            for (int c = x; c < x + 100; ++c)
+                if ((pixels.at(static_cast<UINT>(c), static_cast<UINT>(y)) >> 16 & 0xFF) != 0) {
+                    rows.first = rows.first < 0 ? y : rows.first;
+                    rows.second = y;
+                }
+        return rows;
+    };
+    const auto [plainTop, plainBottom] = redRows(100);
+    const auto [accentTop, accentBottom] = redRows(300);
+    EXPECT_EQ(accentBottom, plainBottom);
+    EXPECT_GT(plainTop, 50);
+    // The highest ink lies two rows, its rim, below the texture's first row.
+    EXPECT_EQ(accentTop, 50 - above + 2);
+    EXPECT_LT(accentTop, 50);
 }
 
 TEST_F(DesktopDX9TextTest, ShutDownReleasesTheFont) {

@@ -35,12 +35,14 @@ protected:
     void draw(const std::string& text, Align alignment, std::uint8_t red = 255, std::uint8_t green = 255,
               std::uint8_t blue = 255, int dpi = 96) {
         layout.emplace(fontFace, text, 1000, dpi);
+        TextRasterizer rasterizer(fontFace, *layout);
+        above = rasterizer.rowsAbove();
         target.width = layout->contentWidth();
-        target.height = layout->contentHeight();
+        target.height = layout->contentHeight() + above;
         target.pitch = target.width * 4 + 12;
         pixels.assign(static_cast<std::size_t>(target.pitch * target.height), 0);
         target.bits = pixels.data();
-        TextRasterizer(fontFace, *layout, target).draw(alignment, red, green, blue);
+        rasterizer.draw(target, alignment, red, green, blue);
     }
     const std::uint8_t* at(int row, int column) const {
         return pixels.data() + row * target.pitch + column * 4;
@@ -54,22 +56,25 @@ protected:
                     return c;
         return -1;
     }
-    // Whether each row has a pixel that the glyphs cover.
-    std::vector<bool> coveredRows() const {
+    // Whether each row has a pixel that the glyphs cover (byte 0, blue, set),
+    // or with byte 3, that has any alpha, the rim's included.
+    std::vector<bool> coveredRows(int byte = 0) const {
         std::vector<bool> rows(static_cast<std::size_t>(target.height), false);
         for (int r = 0; r < target.height; ++r)
             for (int c = 0; c < target.width; ++c)
-                if (at(r, c)[0] != 0)
+                if (at(r, c)[byte] != 0)
                     rows[static_cast<std::size_t>(r)] = true;
         return rows;
     }
-    // The row of the first line's baseline.
-    int firstBaselineRow() const {
-        const int penY = static_cast<int>(std::floor(layout->height - layout->top + 512.5f));
-        return target.height - penY / 64;
+    // The first line's pen in 26.6, y up from the laid-out box's bottom.
+    FT_Vector firstPen() const {
+        return {textMargin, static_cast<int>(std::floor(layout->height - layout->top + 512.5f))};
     }
+    // The row of the first line's baseline.
+    int firstBaselineRow() const { return target.height - firstPen().y / 64; }
 
     std::optional<TextLayout> layout;
+    int above = 0;
     PixelTarget target;
     std::vector<std::uint8_t> pixels;
 };
@@ -186,6 +191,48 @@ TEST_F(TextRasterizerTest, FontsOfAnyEmKeepAccentsAndLinesApart) {
         std::vector<bool> rows = coveredRows();
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         EXPECT_EQ(rows, (std::vector<bool>{false, true, false, true, false}));
+    }
+}
+
+// Fonts whose accents rise above the room the face's box gives the first
+// line (at 720 rows) are drawn whole: the target gets rows above the box for
+// the highest ink and its rim, and every glyph keeps all its coverage.
+TEST_F(TextRasterizerTest, AccentsAboveTheBoxKeepTheirInk) {
+    const char* const fonts[] = {"/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf",
+                                 "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-BoldOblique.ttf",
+                                 "/usr/share/fonts/opentype/urw-base35/NimbusRoman-BoldItalic.otf"};
+    for (const char* font : fonts) {
+        SCOPED_TRACE(font);
+        useArchive(font);
+        ASSERT_TRUE(loadFont());
+        int raised = 0;
+        for (char32_t letter = 0xC0; letter <= 0x1FF; ++letter) {
+            if (FT_Get_Char_Index(fontFace, letter) == 0)
+                continue;
+            SCOPED_TRACE(static_cast<unsigned>(letter));
+            const char utf8[] = {static_cast<char>(0xC0 | letter >> 6), static_cast<char>(0x80 | (letter & 0x3F)), 0};
+            draw(utf8, Align::LEFT);
+            ASSERT_TRUE(loadTextGlyph(fontFace, letter, firstPen(), FT_LOAD_RENDER));
+            const FT_Bitmap& bitmap = fontFace->glyph->bitmap;
+            // Italics may reach past the margin at the sides; only the
+            // columns of the target count.
+            long glyphInk = 0, drawnInk = 0;
+            for (int y = 0; y < static_cast<int>(bitmap.rows); ++y)
+                for (int x = std::max(0, -fontFace->glyph->bitmap_left);
+                     x < static_cast<int>(bitmap.width) && fontFace->glyph->bitmap_left + x < target.width; ++x)
+                    glyphInk += bitmap.buffer[y * bitmap.pitch + x];
+            for (int r = 0; r < target.height; ++r)
+                for (int c = 0; c < target.width; ++c)
+                    drawnInk += at(r, c)[0];
+            EXPECT_EQ(drawnInk, glyphInk);
+            if (above == 0)
+                continue;
+            ++raised;
+            const std::vector<bool> ink = coveredRows(), rim = coveredRows(3);
+            EXPECT_EQ(std::find(ink.begin(), ink.end(), true) - ink.begin(), 2);
+            EXPECT_TRUE(rim[0]);
+        }
+        EXPECT_GT(raised, 0);
     }
 }
 

@@ -1,11 +1,14 @@
 #include "tools/ArchiveBuilder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <webp/encode.h>
 
 #include "data/DesktopVorFileSystem.h"
@@ -180,6 +183,56 @@ TEST_F(ArchiveBuilderTest, VorpackSkipsHiddenFilesAndWarnsOfStrayOnes) {
     EXPECT_EQ(fs.getFileSize("notes", ""), 0u);
 }
 
+// Only files are read: a named pipe would block for ever and a link to
+// /dev/zero would be read until memory runs out. Each is skipped with one
+// warning and the rest is packed.
+TEST_F(ArchiveBuilderTest, VorpackSkipsWhatIsNeitherAFileNorAFolder) {
+    ASSERT_EQ(mkfifo((source() / "pipe.ogg").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", source() / "rooms" / "zero.ogg");
+    // Were either read, the run would hang or fill the memory: it is bounded
+    // to a minute and a gigabyte.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string bounded = "ASAN_OPTIONS=$ASAN_OPTIONS:hard_rss_limit_mb=1024 timeout -s KILL 60 ";
+#else
+    const std::string bounded = "ulimit -v 1048576; timeout -s KILL 60 ";
+#endif
+    const std::string out = (folder.path / "out.vor").string();
+    ASSERT_EQ(run(source().string() + " " + out, bounded + VORPACK), 0);
+    std::vector<std::string> lines = errors();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         (source() / "pipe.ogg").string() + ": warning: neither a file nor a folder; it is not packed",
+                         (source() / "rooms" / "zero.ogg").string() +
+                             ": warning: neither a file nor a folder; it is not packed"}));
+    DesktopVorFileSystem fs(DesktopVorFileSystem::Location{out, (folder.path / "save").string()});
+    for (const auto& [file, bytes] : files)
+        EXPECT_GT(fs.getFileSize(std::filesystem::path(file).replace_extension().generic_string(), ""), 0u) << file;
+    EXPECT_EQ(fs.getFileSize("pipe", ""), 0u);
+    EXPECT_EQ(fs.getFileSize("rooms/zero", ""), 0u);
+
+    // Nor is one read as a script's include.
+    std::filesystem::create_directories(source() / "scripts");
+    put("scripts/main.as", "#include \"../pipe.ogg\"\nvoid main() {}\n");
+    EXPECT_EQ(run(source().string() + " " + out, bounded + VORPACK), 1);
+    EXPECT_THAT(errors(), testing::Contains((source() / "scripts/main.as").string() +
+                                           ":1:0: error: Could not open script file 'pipe.ogg'"));
+}
+
+// A folder that cannot be read fails the pack: the game would lack its files.
+TEST_F(ArchiveBuilderTest, VorpackFailsOnAFolderItCannotRead) {
+    put("rooms/hall/locked.png", "\x89PNG\r\n\x1a\n");
+    std::filesystem::permissions(source() / "rooms" / "hall", std::filesystem::perms::none);
+    // Root reads any folder unless it gives up the capabilities that let it.
+    const std::string asUser =
+        geteuid() == 0 ? std::string("setpriv --bounding-set=-dac_override,-dac_read_search ") : std::string();
+    const int status = run(source().string() + " " + (folder.path / "bad.vor").string(), asUser + VORPACK);
+    std::filesystem::permissions(source() / "rooms" / "hall", std::filesystem::perms::owner_all);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(errors(), std::vector<std::string>{(source() / "rooms" / "hall").string() +
+                                                 ": error: cannot read the folder: Permission denied"});
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "bad.vor"));
+}
+
 // A game folder made of links: a linked file is named after its path in the
 // folder, not its target; a linked folder is packed like a folder, scripts
 // included, and so is a link to the folder beside it; a link back to a folder
@@ -238,6 +291,16 @@ TEST_F(ArchiveBuilderTest, ToolsReportFaultsInOneFormat) {
     expectOneFormat((source() / "scripts/main.as").string());
     EXPECT_EQ(run(source().string() + " " + (folder.path / "bad.vor").string()), 1);
     expectOneFormat((source() / "scripts/main.as").string());
+
+    // A script without code is a fault of its whole file.
+    for (const char* empty : {"", "// only a comment\n"}) {
+        put("scripts/main.as", empty);
+        const std::string nothing = (source() / "scripts/main.as").string() + ": error: Nothing was built in the module";
+        EXPECT_EQ(run(std::string(VORELC) + " --root " + source().string() + " scripts/main.as " + bytecode, ""), 1);
+        EXPECT_EQ(errors(), std::vector<std::string>{nothing});
+        EXPECT_EQ(run(source().string() + " " + (folder.path / "bad.vor").string()), 1);
+        EXPECT_EQ(errors(), std::vector<std::string>{nothing});
+    }
 
     std::filesystem::remove(source() / "scripts/main.as");
     put("rooms/broken.anm", "{\"loop\": true,\n \"frames\": [1 2]}");
