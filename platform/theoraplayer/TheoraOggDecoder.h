@@ -43,8 +43,8 @@ public:
     static constexpr std::size_t defaultMaxReadAheadBytes = 16u << 20;
 
     // Decodes the next picture; false at the end of the stream. With sound
-    // decoding on, the sound is decoded up to soundLeadSeconds ahead and
-    // appended to audio.
+    // decoding on, the sound is decoded up to soundLeadSeconds ahead, as far
+    // as the read-ahead bound lets it, and appended to audio.
     bool decodePicture(int& frameNumber, std::vector<TheoraAudioPacket>& audio);
     // The planes of the picture decodePicture last returned.
     void picturePlanes(th_ycbcr_buffer planes);
