@@ -318,6 +318,25 @@ double toneFrequency(const LoadedRecording& run, const Piece& piece)
     return crossings / (piece.end - piece.start);
 }
 
+// The script sees done in the frame after the clip's time reaches its end,
+// which it learns in the frame after the sound's last tick: two frames late,
+// and under load a frame can stall. The longest frame of the clip's last
+// second, between the lines "frame" the script prints there and "clip done".
+double longestLastFrame(const LogWatch& watch)
+{
+    double longest = 0.0;
+    const LogWatch::Moment* previous = nullptr;
+    for (const LogWatch::Moment& moment : watch.moments) {
+        if (moment.line != "frame" && moment.line != "clip done")
+            continue;
+        if (previous)
+            longest = std::max(longest, std::chrono::duration<double>(moment.when - previous->when).count());
+        previous = &moment;
+    }
+    std::cout << "longest frame in the clip's last second " << longest << " s\n";
+    return longest;
+}
+
 void printPieces(const std::vector<Piece>& pieces, double from)
 {
     std::cout << pieces.size() << " pieces:";
@@ -389,20 +408,7 @@ void update(float tpf)
     EXPECT_EQ(pieces.size(), 1u);
     EXPECT_GT(pieces.front().start, added - 0.1);
     EXPECT_LT(pieces.front().start, shown + 0.1);
-    // The script sees done in the frame after the clip's time reaches its
-    // end, which it learns in the frame after the sound's last tick: two
-    // frames beyond the bound, and under load a frame can stall.
-    double longestFrame = 0.0;
-    const LogWatch::Moment* previous = nullptr;
-    for (const LogWatch::Moment& moment : run.watch.moments) {
-        if (moment.line != "frame" && moment.line != "clip done")
-            continue;
-        if (previous)
-            longestFrame = std::max(longestFrame, std::chrono::duration<double>(moment.when - previous->when).count());
-        previous = &moment;
-    }
-    std::cout << "longest frame in the clip's last second " << longestFrame << " s\n";
-    EXPECT_NEAR(pieces.back().end, done, 0.25 + 2 * longestFrame);
+    EXPECT_NEAR(pieces.back().end, done, 0.25 + 2 * longestLastFrame(run.watch));
 }
 
 // A clip laid out as ffmpeg writes it (sound pages of about a second, each
@@ -425,7 +431,7 @@ TEST_P(GameVideoSound, IsOneStretchAtItsPitchAndTheClipPlaysInItsLength)
     const RecordedClip clip = GetParam();
     // The stall spins while the save "stall" exists; the test removes it.
     const std::string script = std::string(R"(
-const bool stall = )") + (clip.stall ? "true" : "false") + R"(;
+const bool stall = )") + (clip.stall ? "true" : "false") + ";\nconst float length = " + std::to_string(clip.seconds) + R"(;
 Video@ clip;
 int frames = 0;
 bool shown = false;
@@ -451,6 +457,8 @@ void update(float tpf)
         while (peekSave("stall") != "") {}
         print("stall ends");
     }
+    if (shown && clip.time > length - 1)
+        print("frame");
     if (shown && clip.done) {
         print("clip done");
         exit();
@@ -496,7 +504,7 @@ void update(float tpf)
     printPieces(pieces, shown);
     ASSERT_FALSE(pieces.empty());
     EXPECT_EQ(pieces.size(), 1u);
-    EXPECT_LT(played, 1.1 * clip.seconds);
+    EXPECT_LT(played, 1.1 * clip.seconds + 2 * longestLastFrame(run.watch));
     const Piece& longest = *std::max_element(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
         return a.end - a.start < b.end - b.start;
     });
