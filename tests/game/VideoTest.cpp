@@ -424,6 +424,11 @@ struct RecordedClip {
     bool stall;
 };
 
+void PrintTo(const RecordedClip& clip, std::ostream* out)
+{
+    *out << clip.name;
+}
+
 class GameVideoSound : public ::testing::TestWithParam<RecordedClip> {};
 
 TEST_P(GameVideoSound, IsOneStretchAtItsPitchAndTheClipPlaysInItsLength)
