@@ -1,7 +1,8 @@
 #pragma once
 // Receives a clip's decoded sound. The worker that decodes the clip hands it
-// the samples (interleaved floats in [-1, 1]) in order as it decodes; close
-// comes when the clip is destroyed, after which the clip deletes the interface.
+// the samples (one or two interleaved channels of floats in [-1, 1]) in order
+// as it decodes; close comes when the clip is destroyed, after which the clip
+// deletes the interface.
 // A clip that does not loop keeps its pictures to the sound being heard.
 
 class TheoraVideoClip;

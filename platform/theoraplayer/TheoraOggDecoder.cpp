@@ -147,6 +147,8 @@ bool TheoraOggDecoder::open(std::string& error)
         vorbisReady = vorbis_synthesis_init(&vorbisDsp, &vorbisInfo) == 0;
         if (vorbisReady) {
             vorbis_block_init(&vorbisDsp, &vorbisBlock);
+            if (vorbisInfo.channels > 2)
+                stereoMix = std::make_unique<TheoraStereoMix>(vorbisInfo.channels);
         } else {
             // The sound is unusable; the video still plays.
             ogg_stream_clear(&vorbisStream);
@@ -207,6 +209,39 @@ void TheoraOggDecoder::rewind()
         vorbis_synthesis_restart(&vorbisDsp);
         vorbisHeadersToSkip = headerCount;
     }
+    decodedSamples = 0;
+}
+
+std::size_t TheoraOggDecoder::getHeldBytes() const
+{
+    const auto held = [](const ogg_stream_state& stream) {
+        return static_cast<std::size_t>(stream.body_fill - stream.body_returned);
+    };
+    return held(theoraStream) + (vorbisFound ? held(vorbisStream) : 0);
+}
+
+bool TheoraOggDecoder::readPages()
+{
+    if (!readData(sync))
+        return false;
+    // A negative result reports skipped bytes (lost sync); the page is not
+    // filled then.
+    ogg_page page;
+    int result;
+    while ((result = ogg_sync_pageout(&sync, &page)) != 0) {
+        if (result > 0)
+            takePage(page);
+    }
+    return true;
+}
+
+void TheoraOggDecoder::readSoundAhead(double until, std::vector<TheoraAudioPacket>& audio)
+{
+    if (!vorbisFound || !audioDecoding)
+        return;
+    const double untilSample = until * vorbisInfo.rate;
+    while (static_cast<double>(decodedSamples) < untilSample && getHeldBytes() < maxReadAheadBytes && readPages())
+        decodeAudio(audio);
 }
 
 bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPacket>& audio)
@@ -223,22 +258,14 @@ bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPa
             if ((result == 0 || result == TH_DUPFRAME) && granule >= 0) {
                 frameNumber = static_cast<int>(th_granule_frame(decoder, granule));
                 decodeAudio(audio);
+                readSoundAhead((frameNumber + 1) / static_cast<double>(fps) + soundLeadSeconds, audio);
                 return true;
             }
         }
-        if (!readData(sync)) {
-            decodeAudio(audio);
-            return false;
-        }
-        // A negative result reports skipped bytes (lost sync); the page is
-        // not filled then.
-        ogg_page page;
-        int result;
-        while ((result = ogg_sync_pageout(&sync, &page)) != 0) {
-            if (result > 0)
-                takePage(page);
-        }
+        const bool more = readPages();
         decodeAudio(audio);
+        if (!more)
+            return false;
     }
 }
 
@@ -264,13 +291,19 @@ void TheoraOggDecoder::decodeAudio(std::vector<TheoraAudioPacket>& audio)
         float** pcm;
         int count;
         while ((count = vorbis_synthesis_pcmout(&vorbisDsp, &pcm)) > 0) {
+            const int channels = getAudioChannels();
             TheoraAudioPacket decoded;
-            decoded.samples.resize(static_cast<std::size_t>(count) * vorbisInfo.channels);
-            for (int i = 0; i < count; ++i)
-                for (int channel = 0; channel < vorbisInfo.channels; ++channel)
-                    decoded.samples[static_cast<std::size_t>(i) * vorbisInfo.channels + channel] = pcm[channel][i];
+            decoded.samples.resize(static_cast<std::size_t>(count) * channels);
+            if (stereoMix) {
+                stereoMix->mix(pcm, count, decoded.samples.data());
+            } else {
+                for (int i = 0; i < count; ++i)
+                    for (int channel = 0; channel < channels; ++channel)
+                        decoded.samples[static_cast<std::size_t>(i) * channels + channel] = pcm[channel][i];
+            }
             audio.push_back(std::move(decoded));
             vorbis_synthesis_read(&vorbisDsp, count);
+            decodedSamples += count;
         }
     }
 }

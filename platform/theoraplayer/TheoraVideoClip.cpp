@@ -221,7 +221,7 @@ void TheoraVideoClip::decodeNextFrame()
             freeFrames.push_back(frame);
     }
     // Handed over at once, in order under the decode lock: the sound thread
-    // has the sound as far ahead as the pictures are decoded.
+    // has the sound the decoder read ahead of the pictures.
     if (audioInterface) {
         for (TheoraAudioPacket& packet : audio)
             audioInterface->queueSamples(packet.samples.data(), static_cast<int>(packet.samples.size()));

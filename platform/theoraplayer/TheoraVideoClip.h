@@ -1,7 +1,7 @@
 #pragma once
 // One video: its decoder, the ring of pictures the manager's workers decode
-// ahead (handing the sound they decode on the way to the audio interface at
-// once), and the clip's timer. The timer and the frame calls belong to the
+// ahead (handing the sound, which the decoder decodes further ahead, to the
+// audio interface at once), and the clip's timer. The timer and the frame calls belong to the
 // thread that updates the manager; one worker at a time decodes.
 
 #include "platform/theoraplayer/TheoraAudioInterface.h"

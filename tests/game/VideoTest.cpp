@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -245,6 +247,122 @@ std::vector<Piece> soundPieces(const std::string& wave, const WaveLayout& layout
     return pieces;
 }
 
+// Runs the game with OpenAL Soft's wave writer recording its mix while one
+// busy loop per core loads the machine, noting the moments of the log lines
+// against the recording's length.
+class LoadedRecording {
+public:
+    explicit LoadedRecording(const fs::path& archive) : game(archive.string()), watch(game)
+    {
+        const fs::path config = game.folder.path / "alsoft.conf";
+        std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wave.string() << "\n";
+        game.setEnvironment("ALSOFT_DRIVERS", "wave");
+        game.setEnvironment("ALSOFT_CONF", config.string());
+    }
+
+    // Until the log shows last; beside runs meanwhile on a thread of its own
+    // and must return once finished is set.
+    void run(const std::string& last, const std::function<void(const std::atomic<bool>& finished)>& beside = {})
+    {
+        std::atomic<bool> loading{true};
+        std::vector<std::thread> busy;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+            busy.emplace_back([&] {
+                volatile unsigned long spin = 0;
+                while (loading.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+        }
+        std::atomic<bool> finished{false};
+        std::thread besideThread;
+        if (beside)
+            besideThread = std::thread([&] { beside(finished); });
+        game.start();
+        // The watcher notes the moments of the log lines: where allowed it
+        // runs before the busy loops, so its own lateness does not enter the
+        // figures. (Set after the start, which the game must not inherit.)
+        const sched_param realTime{1};
+        const bool watcherFirst = pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0;
+        watch.run(last, [&] {
+            std::error_code error;
+            const auto size = fs::file_size(wave, error);
+            return error ? 0l : static_cast<long>(size);
+        });
+        const sched_param normal{0};
+        if (watcherFirst)
+            pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+        loading = false;
+        finished = true;
+        for (std::thread& thread : busy)
+            thread.join();
+        if (besideThread.joinable())
+            besideThread.join();
+        ASSERT_EQ(game.wait(60), 0) << game.log();
+        recording = vorel::test::readBytes(wave.string());
+        layout = waveLayout(recording);
+        ASSERT_GT(layout.rate, 0);
+    }
+
+    // Seconds into the recording when the line appeared.
+    double secondsAt(const std::string& line) const
+    {
+        return static_cast<double>(watch.find(line)->measure - static_cast<long>(layout.dataOffset)) /
+            (2.0 * layout.channels * layout.rate);
+    }
+
+    GameProcess game;
+    const fs::path wave = game.folder.path / "sound.wav";
+    LogWatch watch;
+    std::string recording;
+    WaveLayout layout;
+};
+
+// The pitch of the first channel's tone within the piece: upward zero
+// crossings per second.
+double toneFrequency(const LoadedRecording& run, const Piece& piece)
+{
+    const std::size_t frameBytes = 2 * static_cast<std::size_t>(run.layout.channels);
+    const auto first = static_cast<std::size_t>(piece.start * run.layout.rate);
+    const auto last = static_cast<std::size_t>(piece.end * run.layout.rate);
+    int crossings = 0;
+    std::int16_t previous = 0;
+    for (std::size_t frame = first; frame <= last; ++frame) {
+        std::int16_t sample;
+        std::memcpy(&sample, run.recording.data() + run.layout.dataOffset + frame * frameBytes, 2);
+        if (frame > first && previous < 0 && sample >= 0)
+            ++crossings;
+        previous = sample;
+    }
+    return crossings / (piece.end - piece.start);
+}
+
+// The script sees done in the frame after the clip's time reaches its end,
+// which it learns in the frame after the sound's last tick: two frames late,
+// and under load a frame can stall. The longest frame of the clip's last
+// second, between the lines "frame" the script prints there and "clip done".
+double longestLastFrame(const LogWatch& watch)
+{
+    double longest = 0.0;
+    const LogWatch::Moment* previous = nullptr;
+    for (const LogWatch::Moment& moment : watch.moments) {
+        if (moment.line != "frame" && moment.line != "clip done")
+            continue;
+        if (previous)
+            longest = std::max(longest, std::chrono::duration<double>(moment.when - previous->when).count());
+        previous = &moment;
+    }
+    std::cout << "longest frame in the clip's last second " << longest << " s\n";
+    return longest;
+}
+
+void printPieces(const std::vector<Piece>& pieces, double from)
+{
+    std::cout << pieces.size() << " pieces:";
+    for (const Piece& piece : pieces)
+        std::cout << " [" << piece.start - from << ", " << piece.end - from << "]";
+    std::cout << " s after the line \"clip showing\"\n";
+}
+
 TEST(GameVideo, ClipSoundUnderLoadIsOneStretchWithThePictures)
 {
     // The tone clip plays on in the scene after it is done while a silent
@@ -290,79 +408,140 @@ void update(float tpf)
          .rate = 44100});
     const std::string silent =
         encodeTestVideo({.width = 320, .height = 176, .fps = 24, .frames = std::vector(48, vorel::test::yuvGreen)});
-    GameProcess game(packScenario(folder.path, script, {{"tone", tone}, {"silent", silent}}).string());
-    const fs::path wave = game.folder.path / "sound.wav";
-    const fs::path config = game.folder.path / "alsoft.conf";
-    std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wave.string() << "\n";
-    game.setEnvironment("ALSOFT_DRIVERS", "wave");
-    game.setEnvironment("ALSOFT_CONF", config.string());
-
-    std::atomic<bool> loading{true};
-    std::vector<std::thread> busy;
-    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-        busy.emplace_back([&] {
-            volatile unsigned long spin = 0;
-            while (loading.load(std::memory_order_relaxed))
-                spin = spin + 1;
-        });
-    }
-    game.start();
-    // The watcher notes the moments of the log lines: where allowed it runs
-    // before the busy loops, so its own lateness does not enter the figures.
-    // (Set after the start, which the game must not inherit.)
-    const sched_param realTime{1};
-    const bool watcherFirst = pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0;
-    LogWatch watch(game);
-    watch.run("next done", [&] {
-        std::error_code error;
-        const auto size = fs::file_size(wave, error);
-        return error ? 0l : static_cast<long>(size);
-    });
-    const sched_param normal{0};
-    if (watcherFirst)
-        pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
-    loading = false;
-    for (std::thread& thread : busy)
-        thread.join();
-    ASSERT_EQ(game.wait(60), 0) << game.log();
+    LoadedRecording run(packScenario(folder.path, script, {{"tone", tone}, {"silent", silent}}));
+    run.run("next done");
+    if (HasFatalFailure())
+        return;
     for (const char* line : {"clip added", "clip showing", "clip done"})
-        ASSERT_TRUE(watch.find(line)) << line << " missing from\n" << game.log();
+        ASSERT_TRUE(run.watch.find(line)) << line << " missing from\n" << run.game.log();
 
-    const std::string recording = vorel::test::readBytes(wave.string());
-    const WaveLayout layout = waveLayout(recording);
-    ASSERT_GT(layout.rate, 0);
-    auto secondsAt = [&](const std::string& line) {
-        return static_cast<double>(watch.find(line)->measure - static_cast<long>(layout.dataOffset)) /
-            (2.0 * layout.channels * layout.rate);
-    };
     // The first picture is shown between these two lines.
-    const double added = secondsAt("clip added");
-    const double shown = secondsAt("clip showing");
-    const double done = secondsAt("clip done");
-    const std::vector<Piece> pieces = soundPieces(recording, layout);
-    std::cout << "clip added at " << added << " s, shown by " << shown << " s, done at " << done << " s; "
-              << pieces.size() << " pieces:";
-    for (const Piece& piece : pieces)
-        std::cout << " [" << piece.start - shown << ", " << piece.end - shown << "]";
-    std::cout << " s after the line \"clip showing\"\n";
+    const double added = run.secondsAt("clip added");
+    const double shown = run.secondsAt("clip showing");
+    const double done = run.secondsAt("clip done");
+    const std::vector<Piece> pieces = soundPieces(run.recording, run.layout);
+    std::cout << "clip added at " << added << " s, shown by " << shown << " s, done at " << done << " s; ";
+    printPieces(pieces, shown);
     ASSERT_FALSE(pieces.empty());
     EXPECT_EQ(pieces.size(), 1u);
     EXPECT_GT(pieces.front().start, added - 0.1);
     EXPECT_LT(pieces.front().start, shown + 0.1);
-    // The script sees done in the frame after the clip's time reaches its
-    // end, which it learns in the frame after the sound's last tick: two
-    // frames beyond the bound, and under load a frame can stall.
-    double longestFrame = 0.0;
-    const LogWatch::Moment* previous = nullptr;
-    for (const LogWatch::Moment& moment : watch.moments) {
-        if (moment.line != "frame" && moment.line != "clip done")
-            continue;
-        if (previous)
-            longestFrame = std::max(longestFrame, std::chrono::duration<double>(moment.when - previous->when).count());
-        previous = &moment;
-    }
-    std::cout << "longest frame in the clip's last second " << longestFrame << " s\n";
-    EXPECT_NEAR(pieces.back().end, done, 0.25 + 2 * longestFrame);
+    EXPECT_NEAR(pieces.back().end, done, 0.25 + 2 * longestLastFrame(run.watch));
 }
+
+// A clip laid out as ffmpeg writes it (sound pages of about a second, each
+// after the pictures of its time).
+struct RecordedClip {
+    const char* name;
+    int fps;
+    int seconds;
+    int channels;
+    int rate;
+    double tone;
+    // The main thread stalls for a second in the clip's second second.
+    bool stall;
+};
+
+void PrintTo(const RecordedClip& clip, std::ostream* out)
+{
+    *out << clip.name;
+}
+
+class GameVideoSound : public ::testing::TestWithParam<RecordedClip> {};
+
+TEST_P(GameVideoSound, IsOneStretchAtItsPitchAndTheClipPlaysInItsLength)
+{
+    const RecordedClip clip = GetParam();
+    // The stall spins while the save "stall" exists; the test removes it.
+    const std::string script = std::string(R"(
+const bool stall = )") + (clip.stall ? "true" : "false") + ";\nconst float length = " + std::to_string(clip.seconds) + R"(;
+Video@ clip;
+int frames = 0;
+bool shown = false;
+bool stalled = false;
+void main() {}
+void update(float tpf)
+{
+    frames++;
+    if (frames == 5) {
+        @clip = Video("videos/clip", false);
+        clip.width = 640;
+        clip.height = 360;
+        addVideo(clip);
+        print("clip added");
+    } else if (clip !is null && !shown) {
+        shown = true;
+        print("clip showing");
+    }
+    if (stall && shown && !stalled && clip.time > 1.5) {
+        stalled = true;
+        save("stall");
+        print("stall begins");
+        while (peekSave("stall") != "") {}
+        print("stall ends");
+    }
+    if (shown && clip.time > length - 1)
+        print("frame");
+    if (shown && clip.done) {
+        print("clip done");
+        exit();
+    }
+}
+)";
+    const vorel::test::TemporaryFolder folder;
+    // Grainy pictures, whose packets are as large as those of a filmed clip.
+    const std::string bytes = encodeTestVideo({.width = 160,
+                                               .height = 96,
+                                               .fps = clip.fps,
+                                               .frames = std::vector(static_cast<std::size_t>(clip.fps * clip.seconds),
+                                                                     vorel::test::yuvBlue),
+                                               .grain = 4,
+                                               .channels = clip.channels,
+                                               .rate = clip.rate,
+                                               .tone = clip.tone,
+                                               .soundPageSeconds = 1.0});
+    LoadedRecording run(packScenario(folder.path, script, {{"clip", bytes}}));
+    const fs::path stallSave = run.game.saveFolder() / "stall.sav";
+    run.run("clip done", [&](const std::atomic<bool>& finished) {
+        while (!finished && !fs::exists(stallSave))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (finished)
+            return;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        fs::remove(stallSave);
+    });
+    if (HasFatalFailure())
+        return;
+    for (const char* line : {"clip added", "clip showing", "clip done"})
+        ASSERT_TRUE(run.watch.find(line)) << line << " missing from\n" << run.game.log();
+    if (clip.stall) {
+        ASSERT_TRUE(run.watch.find("stall begins") && run.watch.find("stall ends")) << run.game.log();
+        const double stalled = run.secondsAt("stall ends") - run.secondsAt("stall begins");
+        std::cout << "the main thread stalled for " << stalled << " s\n";
+        EXPECT_GE(stalled, 0.9);
+    }
+    const double shown = run.secondsAt("clip showing");
+    const double played = run.secondsAt("clip done") - shown;
+    const std::vector<Piece> pieces = soundPieces(run.recording, run.layout);
+    std::cout << clip.seconds << " s clip played in " << played << " s; ";
+    printPieces(pieces, shown);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces.size(), 1u);
+    EXPECT_LT(played, 1.1 * clip.seconds + 2 * longestLastFrame(run.watch));
+    const Piece& longest = *std::max_element(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return a.end - a.start < b.end - b.start;
+    });
+    const double frequency = toneFrequency(run, longest);
+    std::cout << "tone heard at " << frequency << " Hz\n";
+    EXPECT_NEAR(frequency, clip.tone, 0.05 * clip.tone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, GameVideoSound,
+    ::testing::Values(RecordedClip{"SixtyFpsWithAStall", 60, 4, 2, 44100, 440.0, true},
+                      RecordedClip{"ThirtyFps", 30, 3, 2, 44100, 440.0, false},
+                      RecordedClip{"FiveOneChannels", 30, 3, 6, 48000, 300.0, false},
+                      RecordedClip{"FourChannels", 30, 3, 4, 44100, 300.0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

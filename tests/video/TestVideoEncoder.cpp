@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
@@ -25,7 +26,8 @@ void appendPages(ogg_stream_state& stream, std::string& out, bool flush)
 
 class SoundEncoder {
 public:
-    SoundEncoder(int channels, int rate) : channels(channels), rate(rate)
+    SoundEncoder(int channels, int rate, double tone, double pageSeconds)
+        : channels(channels), rate(rate), tone(tone), pageSamples(static_cast<long long>(pageSeconds * rate))
     {
         vorbis_info_init(&info);
         if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0)
@@ -64,7 +66,7 @@ public:
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, count);
             for (int i = 0; i < count; ++i, ++written) {
-                const float value = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * written / rate));
+                const float value = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * tone * written / rate));
                 for (int channel = 0; channel < channels; ++channel)
                     buffer[channel][i] = value;
             }
@@ -77,13 +79,19 @@ public:
             while (vorbis_bitrate_flushpacket(&dsp, &packet))
                 ogg_stream_packetin(&stream, &packet);
         }
-        appendPages(stream, out, true);
+        if (count == 0 || written - flushed >= pageSamples) {
+            appendPages(stream, out, true);
+            flushed = written;
+        }
     }
 
 private:
     int channels;
     int rate;
+    double tone;
+    long long pageSamples;
     long long written = 0;
+    long long flushed = 0;
     vorbis_info info;
     vorbis_comment comment;
     vorbis_dsp_state dsp;
@@ -119,7 +127,7 @@ std::string encodeTestVideo(const TestVideoSpec& spec)
 
     std::unique_ptr<SoundEncoder> sound;
     if (spec.channels > 0)
-        sound = std::make_unique<SoundEncoder>(spec.channels, spec.rate);
+        sound = std::make_unique<SoundEncoder>(spec.channels, spec.rate, spec.tone, spec.soundPageSeconds);
     ogg_packet packet;
     bool first = true;
     while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
@@ -142,8 +150,16 @@ std::string encodeTestVideo(const TestVideoSpec& spec)
     th_ycbcr_buffer planes = {{width, height, width, luma.data()},
                               {width / 2, height / 2, width / 2, cb.data()},
                               {width / 2, height / 2, width / 2, cr.data()}};
+    std::uint32_t noise = 1;
     for (std::size_t i = 0; i < spec.frames.size(); ++i) {
         std::fill(luma.begin(), luma.end(), spec.frames[i][0]);
+        if (spec.grain > 0) {
+            for (unsigned char& pixel : luma) {
+                noise = noise * 1664525u + 1013904223u;
+                const int offset = static_cast<int>(noise >> 24) % (2 * spec.grain + 1) - spec.grain;
+                pixel = static_cast<unsigned char>(std::clamp(pixel + offset, 0, 255));
+            }
+        }
         std::fill(cb.begin(), cb.end(), spec.frames[i][1]);
         std::fill(cr.begin(), cr.end(), spec.frames[i][2]);
         th_encode_ycbcr_in(encoder, planes);

@@ -15,10 +15,18 @@ struct TestVideoSpec {
     int fps = 10;
     // One solid colour (Y, U, V) per frame.
     std::vector<std::array<std::uint8_t, 3>> frames;
-    // Sound: none when channels is 0. A sine of 440 Hz at amplitude 0.5 for
-    // the length of the video.
+    // Pseudo-random brightness of up to ± grain added to every pixel, which
+    // makes the pictures' packets as large as a camera's.
+    int grain = 0;
+    // Sound: none when channels is 0. A sine of tone Hz at amplitude 0.5 on
+    // every channel for the length of the video.
     int channels = 0;
     int rate = 22050;
+    double tone = 440.0;
+    // 0: the sound encoded with a picture follows it in a page of its own.
+    // Else sound pages of about this many seconds, each following the
+    // picture of its last sample, as ffmpeg's Ogg muxer lays them out.
+    double soundPageSeconds = 0.0;
 };
 
 std::string encodeTestVideo(const TestVideoSpec& spec);

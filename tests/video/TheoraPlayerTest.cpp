@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <iostream>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -304,7 +305,9 @@ TEST_P(TheoraSoundTest, ToneReachesTheAudioInterfaceAsItIsDecoded)
         open({.frames = repeated(10, yuvGreen), .channels = sound.channels, .rate = sound.rate}, TH_BGRX, 16);
     ASSERT_NE(clip, nullptr);
     ASSERT_NE(clip->getAudioInterface(), nullptr);
-    EXPECT_EQ(factory.channels, sound.channels);
+    // More than two channels are mixed down to stereo.
+    const int channels = std::min(sound.channels, 2);
+    EXPECT_EQ(factory.channels, channels);
     EXPECT_EQ(factory.frequency, sound.rate);
     EXPECT_EQ(clip->getAudioInterface()->getClip(), clip);
     // No update: the workers hand the sound over as they decode the pictures.
@@ -314,7 +317,7 @@ TEST_P(TheoraSoundTest, ToneReachesTheAudioInterfaceAsItIsDecoded)
     EXPECT_EQ(factory.closes, 1);
 
     const std::size_t total = factory.samples.size();
-    const std::size_t expected = static_cast<std::size_t>(sound.rate) * sound.channels;
+    const std::size_t expected = static_cast<std::size_t>(sound.rate) * channels;
     EXPECT_GT(total, expected * 9 / 10);
     EXPECT_LE(total, expected * 11 / 10);
     float peak = 0.0f;
@@ -322,14 +325,88 @@ TEST_P(TheoraSoundTest, ToneReachesTheAudioInterfaceAsItIsDecoded)
         peak = std::max(peak, std::abs(sample));
     EXPECT_NEAR(peak, 0.5f, 0.05f);
     // Channels are interleaved: the tone is the same on both.
-    if (sound.channels == 2) {
+    if (channels == 2) {
         EXPECT_NEAR(factory.samples[1000], factory.samples[1001], 0.02f);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TheoraSoundTest,
-                         ::testing::Values(SoundCase{1, 22050}, SoundCase{2, 44100}),
-                         [](const auto& info) { return info.param.channels == 1 ? "Mono" : "Stereo"; });
+                         ::testing::Values(SoundCase{1, 22050}, SoundCase{2, 44100}, SoundCase{4, 44100},
+                                           SoundCase{6, 48000}),
+                         [](const auto& info) { return std::to_string(info.param.channels) + "Channels"; });
+
+// Sound pages of about a second, each after the pictures of its time (as
+// ffmpeg lays them out), at 60 pictures a second.
+TestVideoSpec secondPagesClip(int frames)
+{
+    return {.fps = 60, .frames = std::vector(static_cast<std::size_t>(frames), yuvGreen), .channels = 2,
+            .rate = 44100, .soundPageSeconds = 1.0};
+}
+
+TEST_F(TheoraPlayerTest, SoundIsDecodedAheadOfThePicturesAsFarAsThePagesNeed)
+{
+    constexpr int precache = 30;
+    TheoraVideoClip* clip = open(secondPagesClip(360), TH_BGRX, precache);
+    ASSERT_NE(clip, nullptr);
+    // No update: the workers fill the ring of pictures and stop.
+    const double lead = precache / 60.0 + TheoraOggDecoder::soundLeadSeconds;
+    auto handedSeconds = [&] {
+        const std::lock_guard lock(factory.mutex);
+        return static_cast<double>(factory.samples.size()) / (2 * 44100);
+    };
+    for (int i = 0; i < 5000 && (clip->getReadyFrameCount() < precache || handedSeconds() < lead); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(clip->getReadyFrameCount(), precache);
+    const double handed = handedSeconds();
+    std::cout << "sound handed over with " << precache << " pictures decoded: " << handed << " s\n";
+    EXPECT_GE(handed, lead);
+    // Not the whole clip: the sound page after the one that reaches the lead
+    // stays unread.
+    EXPECT_LT(handed, lead + 1.5);
+}
+
+TEST(TheoraOggDecoderTest, ReadsAheadForTheSoundWithinItsByteBound)
+{
+    // Sound pages of two minutes: the whole track comes after the pictures.
+    constexpr int frames = 2400;
+    TestVideoSpec spec = secondPagesClip(frames);
+    spec.frames.clear();
+    for (int i = 0; i < frames; ++i)
+        spec.frames.push_back(std::array{yuvRed, yuvGreen, yuvBlue}[i % 3]);
+    spec.soundPageSeconds = 120.0;
+    const std::string clip = encodeTestVideo(spec);
+    constexpr std::size_t bound = 4096;
+    // The bound holds before each read: one more block read and the page it
+    // completes (the pictures' pages are small) may pass it.
+    constexpr std::size_t slack = 4096 + 1024;
+    for (const std::size_t maxReadAhead : {bound, TheoraOggDecoder::defaultMaxReadAheadBytes}) {
+        MemoryDataSource source(clip);
+        TheoraOggDecoder decoder(&source);
+        decoder.setAudioDecoding(true);
+        decoder.setMaxReadAheadBytes(maxReadAhead);
+        std::string error;
+        ASSERT_TRUE(decoder.open(error)) << error;
+        std::vector<TheoraAudioPacket> audio;
+        int pictures = 0;
+        int number = 0;
+        std::size_t mostHeld = 0;
+        while (decoder.decodePicture(number, audio)) {
+            ++pictures;
+            mostHeld = std::max(mostHeld, decoder.getHeldBytes());
+        }
+        std::size_t samples = 0;
+        for (const TheoraAudioPacket& packet : audio)
+            samples += packet.samples.size();
+        SCOPED_TRACE("read-ahead bound " + std::to_string(maxReadAhead));
+        std::cout << "read-ahead bound " << maxReadAhead << ": at most " << mostHeld << " bytes held\n";
+        EXPECT_EQ(pictures, frames);
+        EXPECT_NEAR(static_cast<double>(samples), frames / 60.0 * 44100 * 2, 44100.0);
+        if (maxReadAhead == bound)
+            EXPECT_LE(mostHeld, bound + slack);
+        else
+            EXPECT_GT(mostHeld, 3 * (bound + slack));
+    }
+}
 
 // An audio interface that reports the sound heard as the test sets it.
 class HeardAudio : public TheoraAudioInterface {
