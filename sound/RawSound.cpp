@@ -64,7 +64,7 @@ void RawSound::feed(float gain)
 
 void RawSound::dropOldChunks()
 {
-    const std::size_t kept = static_cast<std::size_t>(rate) * (stereo ? 2 : 1) / 2;
+    const std::size_t kept = static_cast<std::size_t>(rate) * (stereo ? 2 : 1) * keptSeconds;
     std::size_t queued = 0;
     for (const Chunk& chunk : chunks)
         queued += chunk.count;

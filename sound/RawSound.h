@@ -32,9 +32,14 @@ public:
 
     RawSound(int rate, bool stereo);
 
+    // Without a source, the newest seconds kept: a video decodes its sound up
+    // to about two seconds ahead of the picture shown, so what is heard once a
+    // source frees is what belongs to that picture.
+    static constexpr std::size_t keptSeconds = 2;
+
     // Sound thread, lock held: creates the source, turns the queued chunks
     // into buffers at gain, plays, and deletes the processed buffers. Without
-    // a source it drops the oldest chunks beyond half a second.
+    // a source it drops the oldest chunks beyond keptSeconds.
     void feed(float gain);
     // Sound thread, lock held: stops the source, deletes it with its buffers
     // and frees every queued chunk.
@@ -57,7 +62,7 @@ public:
     std::atomic<bool> playing{false};
 
 private:
-    // The oldest queued chunks beyond half a second are dropped.
+    // The oldest queued chunks beyond keptSeconds are dropped.
     void dropOldChunks();
     void countPlayed();
 

@@ -595,7 +595,7 @@ TEST_F(SoundSystemTickTest, RawSoundWithoutASourceStaysSmallAndPlaysOnceOneFrees
 #endif
     EXPECT_LT(residentKilobytes() - afterTenSeconds, growthBound);
     EXPECT_EQ(raw->source, 0u);
-    EXPECT_LE(raw->chunks.size(), 26u);
+    EXPECT_LE(raw->chunks.size(), static_cast<std::size_t>(RawSound::keptSeconds / 0.02) + 1);
     EXPECT_EQ(log.count("No OpenAL source left for a video's sound; it plays once one is free."), 1);
 
     alDeleteSources(1, &taken.back());
