@@ -126,7 +126,10 @@ void MessageQueue::translate(const SDL_Event& event) {
 
 void MessageQueue::translateMotion(const SDL_MouseMotionEvent& event) {
     HWND window = mouseWindow(event.windowID);
-    if (!window) return;
+    // A minimised window gets no moves; until the window shows where the
+    // program put the pointer, moves tell where the pointer was before, or
+    // where the window was.
+    if (!window || (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) || pointerAwaitsWindow(window)) return;
     push(window, WM_MOUSEMOVE, mouseKeyFlags(), picturePoint(window, event.x, event.y), event.timestamp);
     // A window that holds the pointer gets positions outside it unclamped.
     if (event.state != 0 || capturingWindow() == window) return;

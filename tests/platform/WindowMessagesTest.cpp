@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -412,6 +413,43 @@ TEST_F(WindowMessages, APictureOfAnotherSizeGivesClientPointsInItsPixels) {
     ASSERT_TRUE(ScreenToClient(window, &point));
     EXPECT_EQ(point.x, 80);
     EXPECT_EQ(point.y, 25);
+    window->pictureWidth = window->pictureHeight = 0;
+}
+
+// Full screen at another resolution than the desktop's: the pointer put on the
+// picture's middle reads there again, and moves away from it and back add up
+// to nothing, whatever the two sizes.
+TEST_F(WindowMessages, ThePicturesMiddleMapsOntoItselfAndMovesAddUp) {
+    struct Case {
+        int clientWidth, clientHeight, pictureWidth, pictureHeight;
+    };
+    const Case cases[] = {
+        {800, 600, 1600, 900},   {1280, 720, 2560, 1440}, {960, 540, 1920, 1080}, {1366, 768, 1920, 1080},
+        {1024, 768, 1280, 720},  {1280, 720, 1024, 768},  {1280, 720, 1280, 720}, {1366, 768, 1600, 900},
+        {1280, 1024, 1920, 1080}, {640, 480, 1281, 721},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + " on " +
+                     std::to_string(c.clientWidth) + "x" + std::to_string(c.clientHeight));
+        ASSERT_TRUE(MoveWindow(window, 0, 0, c.clientWidth, c.clientHeight, FALSE));
+        window->pictureWidth = c.pictureWidth;
+        window->pictureHeight = c.pictureHeight;
+        const POINT middle{c.pictureWidth / 2, c.pictureHeight / 2};
+        POINT screen = middle;
+        ASSERT_TRUE(ClientToScreen(window, &screen));
+        POINT back = screen;
+        ASSERT_TRUE(ScreenToClient(window, &back));
+        EXPECT_EQ(back.x, middle.x);
+        EXPECT_EQ(back.y, middle.y);
+        for (int step : {1, 2, 7, 20, 33}) {
+            POINT ahead{screen.x + step, screen.y + step};
+            POINT behind{screen.x - step, screen.y - step};
+            ASSERT_TRUE(ScreenToClient(window, &ahead));
+            ASSERT_TRUE(ScreenToClient(window, &behind));
+            EXPECT_EQ(ahead.x - middle.x, middle.x - behind.x) << "step " << step;
+            EXPECT_EQ(ahead.y - middle.y, middle.y - behind.y) << "step " << step;
+        }
+    }
     window->pictureWidth = window->pictureHeight = 0;
 }
 
