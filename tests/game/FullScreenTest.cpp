@@ -231,6 +231,7 @@ TEST_P(AltTabUnder, RoundTripsInFullScreenLeaveTheCursorWhereItRests)
         for (int trip = 1; trip <= 5; ++trip) {
             SCOPED_TRACE("round trip " + std::to_string(trip));
             const int resets = count(r.logged);
+            const std::size_t movesBefore = moves().size();
             manager->activateOtherWindow();
             ASSERT_TRUE(eventually([&] { return manager->minimised(window); }, 30)) << game->log();
             // A player's alt-tab back comes after the manager has put the
@@ -242,6 +243,7 @@ TEST_P(AltTabUnder, RoundTripsInFullScreenLeaveTheCursorWhereItRests)
             ASSERT_TRUE(pointerRestsAt(centreX, centreY)) << "pointer at " << display->pointer().x << ","
                                                           << display->pointer().y << "\n"
                                                           << game->log();
+            EXPECT_EQ(moves().size(), movesBefore) << "the cursor moved without the player\n" << game->log();
             const XDisplay::Point moved = moveBy(30, 30);
             const auto movedFrom = [&](XDisplay::Point from) {
                 return std::abs(moved.x - from.x - step) <= 2 && std::abs(moved.y - from.y - step) <= 2;
