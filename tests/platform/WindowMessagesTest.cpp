@@ -508,6 +508,37 @@ TEST_F(WindowMessages, CursorPutAtAClientPointArrivesAsAMoveThere) {
     ReleaseCapture();
 }
 
+// A window manager may still show a full-screen window off the screens when
+// the program puts the pointer on it: the pointer stays where it is rather
+// than stopping at the screen's edge, and the moves until the window shows
+// the point are not the player's.
+TEST_F(WindowMessages, APointOffTheScreensLeavesThePointerWhereItIs) {
+    SDL_Rect desktop{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+    ASSERT_TRUE(MoveWindow(window, desktop.w - 100, desktop.h - 50, 320, 200, FALSE));
+    drain();
+    SetCapture(window);
+    POINT centre{160, 100};
+    ASSERT_TRUE(ClientToScreen(window, &centre));
+    ASSERT_GE(centre.x, desktop.w);
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    ASSERT_TRUE(SetCursorPos(centre.x, centre.y));
+    int nowX = 0, nowY = 0;
+    SDL_GetGlobalMouseState(&nowX, &nowY);
+    EXPECT_EQ(nowX, x);
+    EXPECT_EQ(nowY, y);
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = windowId();
+    event.motion.x = 10;
+    event.motion.y = 20;
+    SDL_PushEvent(&event);
+    pump();
+    EXPECT_TRUE(messagesOf(WM_MOUSEMOVE).empty());
+    ReleaseCapture();
+}
+
 TEST_F(WindowMessages, ShowCursorCountsLikeWindows) {
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(FALSE), -2);
