@@ -16,8 +16,19 @@ struct HeldPointer {
     HWND window = nullptr;
     POINT client{};
     POINT screen{};  // where that point was on the screen then
+    bool shown = false;  // the point was on a screen, and the pointer put there
 };
 HeldPointer held;
+
+// Whether the point lies on one of the displays.
+bool onAScreen(POINT point) {
+    const SDL_Point p{point.x, point.y};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&p, &bounds)) return true;
+    }
+    return false;
+}
 
 // The window, or null once it is destroyed.
 HWND existing(HWND window) {
@@ -44,9 +55,15 @@ void keepPointerInPlace() {
     const Uint32 flags = SDL_GetWindowFlags(window->sdl);
     if (!(flags & SDL_WINDOW_INPUT_FOCUS) || (flags & SDL_WINDOW_MINIMIZED)) return;
     POINT screen = held.client;
-    if (!ClientToScreen(held.window, &screen) || (screen.x == held.screen.x && screen.y == held.screen.y)) return;
+    if (!ClientToScreen(held.window, &screen)) return;
+    if (held.shown && screen.x == held.screen.x && screen.y == held.screen.y) return;
     held.screen = screen;
-    SDL_WarpMouseGlobal(screen.x, screen.y);
+    held.shown = onAScreen(screen);
+    if (held.shown) SDL_WarpMouseGlobal(screen.x, screen.y);
+}
+
+bool pointerAwaitsWindow(HWND window) {
+    return window && held.window == window && !held.shown && capturingWindow() == window;
 }
 
 }  // namespace vorel::win32
@@ -98,7 +115,11 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     if (HWND capturing = capturingWindow()) {
         POINT client{x, y};
         if (windowAtScreenPoint(x, y) == capturing && ScreenToClient(capturing, &client)) {
-            held = {capturing, client, {x, y}};
+            held = {capturing, client, {x, y}, onAScreen({x, y})};
+            // A window manager that still shows the window off the screens
+            // would have the pointer stop at a screen's edge: it goes to the
+            // point once the window shows there.
+            if (!held.shown) return TRUE;
         }
     }
     if (SDL_WarpMouseGlobal(x, y) == 0) return TRUE;

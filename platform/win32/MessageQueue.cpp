@@ -40,6 +40,18 @@ HWND mouseWindow(Uint32 sdlWindowId) {
     return activeWindow();
 }
 
+// A minimised window gets no moves, nor does a full-screen one without the
+// focus (a window manager changes its place as it minimises it); until the
+// window shows where the program put the pointer, moves tell where the
+// pointer was before, or where the window was.
+bool takesMoves(HWND window) {
+    const Uint32 flags = SDL_GetWindowFlags(window->sdl);
+    if ((flags & SDL_WINDOW_MINIMIZED) || ((flags & SDL_WINDOW_FULLSCREEN) && !(flags & SDL_WINDOW_INPUT_FOCUS))) {
+        return false;
+    }
+    return !pointerAwaitsWindow(window);
+}
+
 }  // namespace
 
 MessageQueue& MessageQueue::instance() {
@@ -126,7 +138,7 @@ void MessageQueue::translate(const SDL_Event& event) {
 
 void MessageQueue::translateMotion(const SDL_MouseMotionEvent& event) {
     HWND window = mouseWindow(event.windowID);
-    if (!window) return;
+    if (!window || !takesMoves(window)) return;
     push(window, WM_MOUSEMOVE, mouseKeyFlags(), picturePoint(window, event.x, event.y), event.timestamp);
     // A window that holds the pointer gets positions outside it unclamped.
     if (event.state != 0 || capturingWindow() == window) return;

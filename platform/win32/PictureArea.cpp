@@ -11,6 +11,16 @@ int scaled(int p, int from, int to) {
     return static_cast<int>(std::floor((p + 0.5) * to / from));
 }
 
+// Pixel position p of an axis of `from` pixels on one of `to` pixels, counted
+// from the pixel that holds the centre of the second's middle pixel, which so
+// maps back onto that middle pixel exactly; a step of d pixels either way from
+// it is d * to / from of the second's, rounded alike.
+int scaledFromMiddle(int p, int from, int to) {
+    const int middle = to / 2;
+    const int anchor = scaled(middle, to, from);
+    return middle + static_cast<int>(std::lround(static_cast<double>(p - anchor) * to / from));
+}
+
 }  // namespace
 
 SDL_Rect letterbox(int width, int height, int areaWidth, int areaHeight) {
@@ -33,7 +43,8 @@ POINT toPicture(const HWND__& window, int x, int y) {
     if (window.pictureWidth < 1 || window.pictureHeight < 1) return {x, y};
     const SDL_Rect area = pictureArea(window, clientArea(window.sdl));
     if (area.w < 1 || area.h < 1) return {x, y};
-    return {scaled(x - area.x, area.w, window.pictureWidth), scaled(y - area.y, area.h, window.pictureHeight)};
+    return {scaledFromMiddle(x - area.x, area.w, window.pictureWidth),
+            scaledFromMiddle(y - area.y, area.h, window.pictureHeight)};
 }
 
 POINT fromPicture(const HWND__& window, POINT point) {

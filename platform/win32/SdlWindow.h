@@ -54,8 +54,11 @@ SDL_Rect letterbox(int width, int height, int areaWidth, int areaHeight);
 // area's origin); the whole client area unless a picture size is set.
 SDL_Rect pictureArea(const HWND__& window, const SDL_Rect& client);
 // A point of the window's client area in the client coordinates that
-// programs see (the picture's pixels), and back: the real pixel whose centre
-// maps into the picture's pixel, and the real pixel holding that pixel's centre.
+// programs see (the picture's pixels), and back: the real pixel holding a
+// picture pixel's centre. The picture's middle pixel and the real one holding
+// its centre map onto each other, and a real point d pixels away from that
+// one maps d times the scale away from the middle, rounded alike either way,
+// so that moves away from the middle and back add up to nothing.
 POINT toPicture(const HWND__& window, int x, int y);
 POINT fromPicture(const HWND__& window, POINT point);
 
@@ -78,7 +81,10 @@ HWND capturingWindow();
 // mouse, has the focus and has moved or changed size since, puts the pointer
 // back on the same client point of the window as it is now: a window manager
 // may still be placing a full-screen window when the program centres the
-// pointer on it.
+// pointer on it. A point off the screens waits until the window shows it.
 void keepPointerInPlace();
+// Whether SetCursorPos put the pointer on a point of the capturing window that
+// is not yet on a screen: its moves until then are not the player's.
+bool pointerAwaitsWindow(HWND window);
 
 }  // namespace vorel::win32

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,7 +34,8 @@ class GameOnADesktop : public GameWindowFixture {
 protected:
     // Starts the game on the archive "input", which logs every mouse event,
     // on a screen of that size, with a window manager when asked.
-    void start(const Settings& settings, bool windowManager, int screenWidth = 1920, int screenHeight = 1080)
+    void start(const Settings& settings, bool windowManager, int screenWidth = 1920, int screenHeight = 1080,
+        const std::string& managerProgram = "openbox")
     {
         game = std::make_unique<GameProcess>(archive("input"), screenWidth, screenHeight);
         vorel::State state;
@@ -44,7 +47,7 @@ protected:
         fs::create_directories(game->saveFolder());
         vorel::test::writeBytes((game->saveFolder() / "settings.cfg").string(), *vorel::encodeStateFile(state));
         if (windowManager)
-            manager = std::make_unique<WindowManager>(game->server.name());
+            manager = std::make_unique<WindowManager>(game->server.name(), managerProgram);
         ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
     }
 
@@ -197,6 +200,87 @@ TEST_F(GameOnADesktop, AFocusRoundTripInFullScreenKeepsThePointerInTheWindow)
     EXPECT_TRUE(movedBy20From(last.x, last.y) || movedBy20From(640, 360))
         << "moved to " << moved.x << "," << moved.y << "\n"
         << game->log();
+}
+
+// Alt-tab in full screen under each window manager: another client's window
+// is activated, which minimises the game, and then the game again. The pointer
+// rests in the middle of the window as it shows, and the cursor where it was
+// before, or in the middle where the device's reset on return put it: a move
+// of 30 screen pixels moves it from there by 30 at the picture's scale, and by
+// nothing else.
+class AltTabUnder : public GameOnADesktop, public testing::WithParamInterface<std::string> { };
+
+TEST_P(AltTabUnder, RoundTripsInFullScreenLeaveTheCursorWhereItRests)
+{
+    const Resolution desktop{1920, 1080, "Resolution set to 1920x1080 and viewport to 1920x1080+0+0.",
+        {0, 0, 1920, 1080}};
+    struct Case {
+        Resolution resolution;
+        bool ownSize; // settings with the resolution's size, else without one
+    };
+    for (const Case& c : {Case{desktop, false}, Case{resolutions[0], true}}) {
+        const Resolution& r = c.resolution;
+        SCOPED_TRACE(r.logged);
+        ASSERT_NO_FATAL_FAILURE(start({false, c.ownSize ? r.width : 0, c.ownSize ? r.height : 0}, true, 1920, 1080,
+            GetParam()));
+        ASSERT_TRUE(eventually([&] { return count(r.logged) > 0; }, 60)) << game->log();
+        EXPECT_EQ(waitForTheWholeFrame(r.picture), "");
+        ASSERT_TRUE(pointerRestsAt(centreX, centreY)) << game->log();
+        const double step = 30 * 1280.0 / r.picture.width;
+        XDisplay::Point before{640, 360};
+        for (int trip = 1; trip <= 5; ++trip) {
+            SCOPED_TRACE("round trip " + std::to_string(trip));
+            const int resets = count(r.logged);
+            const std::size_t movesBefore = moves().size();
+            manager->activateOtherWindow();
+            ASSERT_TRUE(eventually([&] { return manager->minimised(window); }, 30)) << game->log();
+            // A player's alt-tab back comes after the manager has put the
+            // window away.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            manager->activate(window);
+            ASSERT_TRUE(eventually([&] { return !manager->minimised(window) && count(r.logged) > resets; }, 30))
+                << game->log();
+            ASSERT_TRUE(pointerRestsAt(centreX, centreY)) << "pointer at " << display->pointer().x << ","
+                                                          << display->pointer().y << "\n"
+                                                          << game->log();
+            EXPECT_EQ(moves().size(), movesBefore) << "the cursor moved without the player\n" << game->log();
+            const XDisplay::Point moved = moveBy(30, 30);
+            const auto movedFrom = [&](XDisplay::Point from) {
+                return std::abs(moved.x - from.x - step) <= 2 && std::abs(moved.y - from.y - step) <= 2;
+            };
+            ASSERT_TRUE(movedFrom(before) || movedFrom({640, 360}))
+                << "moved to " << moved.x << "," << moved.y << " from " << before.x << "," << before.y << "\n"
+                << game->log();
+            before = moved;
+            ASSERT_TRUE(pointerRestsAt(centreX, centreY));
+        }
+        display.reset();
+        manager.reset();
+        game.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, AltTabUnder, testing::Values("openbox", "metacity"));
+
+// A picture larger than the desktop: the pointer put back in the middle after
+// every move reads as the middle again, so moves that add up to nothing bring
+// the cursor back to where it was.
+TEST_F(GameOnADesktop, MovesThatAddUpToNothingOnALargerPictureBringTheCursorBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start({false, 1600, 900}, true, 800, 600));
+    ASSERT_TRUE(eventually([&] { return count("Resolution set to 1600x900 and viewport to 1600x900+0+0.") > 0; }, 60))
+        << game->log();
+    EXPECT_EQ(waitForTheWholeFrame({0, 75, 800, 450}), "");
+    ASSERT_TRUE(pointerRestsAt(400, 300)) << game->log();
+    XDisplay::Point cursor{640, 360};
+    for (int i = 0; i < 20; ++i) {
+        for (const XDisplay::Point step : {XDisplay::Point{20, 20}, {-20, -20}}) {
+            cursor = moveBy(step.x, step.y);
+            ASSERT_TRUE(pointerRestsAt(400, 300)) << game->log();
+        }
+    }
+    EXPECT_LE(std::abs(cursor.x - 640), 1) << cursor.x << "," << cursor.y;
+    EXPECT_LE(std::abs(cursor.y - 360), 1) << cursor.x << "," << cursor.y;
 }
 
 // Windowed, with another client's window active: the click on the game's

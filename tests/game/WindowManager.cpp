@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -37,21 +39,34 @@ bool managed(Display* display)
     return property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != -1;
 }
 
+// The command line that starts the manager on a display of its own.
+std::vector<std::string> command(const std::string& program)
+{
+    if (program == "openbox")
+        return {"openbox", "--sm-disable"};
+    if (program == "metacity")
+        return {"metacity", "--replace"};
+    if (program == "icewm" || program == "fluxbox")
+        return {program};
+    throw std::invalid_argument("no window manager " + program);
+}
+
 } // namespace
 
-WindowManager::WindowManager(const std::string& display)
+WindowManager::WindowManager(const std::string& display, const std::string& program)
 {
+    const std::vector<std::string> arguments = command(program);
     connection = XOpenDisplay(display.c_str());
     if (!connection)
         throw std::runtime_error("no X display " + display);
     ChildOptions options;
     options.environment["DISPLAY"] = display;
-    pid = spawnTiedToTest({"openbox", "--sm-disable"}, options);
+    pid = spawnTiedToTest(arguments, options);
     if (!game_test::eventually([&] { return managed(connection); }, 30)) {
         XCloseDisplay(connection);
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
-        throw std::runtime_error("the window manager did not start");
+        throw std::runtime_error("the window manager " + program + " did not start");
     }
 }
 
@@ -68,6 +83,14 @@ void WindowManager::openOtherWindow()
     XStoreName(connection, other, "other client");
     XMapRaised(connection, other);
     XSync(connection, False);
+}
+
+void WindowManager::activateOtherWindow()
+{
+    if (other == 0)
+        openOtherWindow();
+    else
+        activate(other);
 }
 
 void WindowManager::activate(unsigned long window)

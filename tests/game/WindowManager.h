@@ -1,8 +1,8 @@
 #pragma once
-// A window manager (Openbox) on a test's private X server, for the cases that
-// need one: a full screen that is granted, focus moving between clients.
-// Also plays a second X client: a window of its own that takes the focus, and
-// activation requests as a task bar sends them.
+// A window manager (Openbox, metacity, IceWM or Fluxbox) on a test's private X
+// server, for the cases that need one: a full screen that is granted, focus
+// moving between clients. Also plays a second X client: a window of its own
+// that takes the focus, and activation requests as a task bar sends them.
 
 #include <string>
 #include <sys/types.h>
@@ -11,9 +11,9 @@ struct _XDisplay;
 
 class WindowManager {
 public:
-    // Starts it on the display and waits until it manages the screen; throws
-    // when it does not.
-    explicit WindowManager(const std::string& display);
+    // Starts the program ("openbox", "metacity", "icewm" or "fluxbox") on the
+    // display and waits until it manages the screen; throws when it does not.
+    explicit WindowManager(const std::string& display, const std::string& program = "openbox");
     // Stops it.
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
@@ -21,6 +21,8 @@ public:
 
     // Maps a window of this client, which the manager gives the focus.
     void openOtherWindow();
+    // Activates that window as alt-tab does, opening it the first time.
+    void activateOtherWindow();
     // Asks the manager to activate (restore, raise and focus) the window.
     void activate(unsigned long window);
     // The window that has the input focus, or 0.

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -432,6 +433,43 @@ TEST_F(WindowMessages, APictureOfAnotherSizeGivesClientPointsInItsPixels) {
     window->pictureWidth = window->pictureHeight = 0;
 }
 
+// Full screen at another resolution than the desktop's: the pointer put on the
+// picture's middle reads there again, and moves away from it and back add up
+// to nothing, whatever the two sizes.
+TEST_F(WindowMessages, ThePicturesMiddleMapsOntoItselfAndMovesAddUp) {
+    struct Case {
+        int clientWidth, clientHeight, pictureWidth, pictureHeight;
+    };
+    const Case cases[] = {
+        {800, 600, 1600, 900},   {1280, 720, 2560, 1440}, {960, 540, 1920, 1080}, {1366, 768, 1920, 1080},
+        {1024, 768, 1280, 720},  {1280, 720, 1024, 768},  {1280, 720, 1280, 720}, {1366, 768, 1600, 900},
+        {1280, 1024, 1920, 1080}, {640, 480, 1281, 721},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + " on " +
+                     std::to_string(c.clientWidth) + "x" + std::to_string(c.clientHeight));
+        ASSERT_TRUE(MoveWindow(window, 0, 0, c.clientWidth, c.clientHeight, FALSE));
+        window->pictureWidth = c.pictureWidth;
+        window->pictureHeight = c.pictureHeight;
+        const POINT middle{c.pictureWidth / 2, c.pictureHeight / 2};
+        POINT screen = middle;
+        ASSERT_TRUE(ClientToScreen(window, &screen));
+        POINT back = screen;
+        ASSERT_TRUE(ScreenToClient(window, &back));
+        EXPECT_EQ(back.x, middle.x);
+        EXPECT_EQ(back.y, middle.y);
+        for (int step : {1, 2, 7, 20, 33}) {
+            POINT ahead{screen.x + step, screen.y + step};
+            POINT behind{screen.x - step, screen.y - step};
+            ASSERT_TRUE(ScreenToClient(window, &ahead));
+            ASSERT_TRUE(ScreenToClient(window, &behind));
+            EXPECT_EQ(ahead.x - middle.x, middle.x - behind.x) << "step " << step;
+            EXPECT_EQ(ahead.y - middle.y, middle.y - behind.y) << "step " << step;
+        }
+    }
+    window->pictureWidth = window->pictureHeight = 0;
+}
+
 TEST_F(WindowMessages, AWindowLargerThanTheDesktopIsMadeToFitIt) {
     SDL_Rect desktop{};
     ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
@@ -484,6 +522,37 @@ TEST_F(WindowMessages, CursorPutAtAClientPointArrivesAsAMoveThere) {
     ASSERT_TRUE(ScreenToClient(window, &cursor));
     EXPECT_EQ(cursor.x, 160);
     EXPECT_EQ(cursor.y, 100);
+    ReleaseCapture();
+}
+
+// A window manager may still show a full-screen window off the screens when
+// the program puts the pointer on it: the pointer stays where it is rather
+// than stopping at the screen's edge, and the moves until the window shows
+// the point are not the player's.
+TEST_F(WindowMessages, APointOffTheScreensLeavesThePointerWhereItIs) {
+    SDL_Rect desktop{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+    ASSERT_TRUE(MoveWindow(window, desktop.w - 100, desktop.h - 50, 320, 200, FALSE));
+    drain();
+    SetCapture(window);
+    POINT centre{160, 100};
+    ASSERT_TRUE(ClientToScreen(window, &centre));
+    ASSERT_GE(centre.x, desktop.w);
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    ASSERT_TRUE(SetCursorPos(centre.x, centre.y));
+    int nowX = 0, nowY = 0;
+    SDL_GetGlobalMouseState(&nowX, &nowY);
+    EXPECT_EQ(nowX, x);
+    EXPECT_EQ(nowY, y);
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = windowId();
+    event.motion.x = 10;
+    event.motion.y = 20;
+    SDL_PushEvent(&event);
+    pump();
+    EXPECT_TRUE(messagesOf(WM_MOUSEMOVE).empty());
     ReleaseCapture();
 }
 
