@@ -47,9 +47,9 @@ public:
 
     // Opens the clip from the source (read at once on this thread, later by
     // the workers); precache 0 takes the default. Null, with a log line, when
-    // no worker started, the source holds no playable Theora stream, its picture is larger than
-    // the limit, its precached pictures pass the byte limit or they cannot be
-    // allocated.
+    // no worker started, the source holds no playable Theora stream, its
+    // picture is larger than the limit, its precached pictures pass the byte
+    // limit or they cannot be allocated.
     TheoraVideoClip* createVideoClip(TheoraDataSource* source, TheoraOutputMode mode, int precache = 0,
                                      bool powerOfTwoStride = false);
     // No worker takes the clip up again; waits for the picture a worker may be
