@@ -42,11 +42,14 @@ std::string failedStartCause(const Core::RunResult& result, const DesktopDX9Rend
 {
     if (!result.failedModule)
         return "the system timer is unavailable";
-    if (result.failedModule == screen)
-        return screen->window ? "could not create the graphics device (OpenGL 3.3 is needed)"
-                              : "could not open a window (no usable X or Wayland display)";
+    if (result.failedModule == screen) {
+        if (!screen->window)
+            return "could not open a window (no usable X or Wayland display)";
+        return screen->device ? "could not start the texture loader threads"
+                              : "could not create the graphics device (OpenGL 3.3 is needed)";
+    }
     if (result.failedModule == sound)
-        return "no audio device could be opened";
+        return sound->threadRefused ? "could not start the sound thread" : "no audio device could be opened";
     // The scene module's init cannot fail.
     return "could not load the game's main script";
 }

@@ -123,9 +123,21 @@ bool DesktopDX9Renderer::init()
     SYSTEM_INFO info{};
     GetSystemInfo(&info);
     const DWORD count = info.dwNumberOfProcessors ? info.dwNumberOfProcessors : 1;
-    for (DWORD i = 0; i < count; ++i)
-        loaderThreads.push_back(new Thread(&DesktopDX9Renderer::textureLoaderThread, this));
+    for (DWORD i = 0; i < count; ++i) {
+        auto* loader = new Thread(&DesktopDX9Renderer::textureLoaderThread, this);
+        // A loader that the system refused to start is dropped; the others
+        // serve the queue.
+        if (loader->joinable())
+            loaderThreads.push_back(loader);
+        else
+            delete loader;
+    }
     LeaveCriticalSection(&loadersSection);
+    if (loaderThreads.empty()) {
+        // Without a loader no texture would ever come.
+        logger->log("Could not start the texture loaders. Not launching.");
+        return false;
+    }
     return true;
 }
 

@@ -72,7 +72,7 @@ public:
     ~DesktopDX9Renderer() override;
 
     // Creates the window and the device and starts the loaders; false when no
-    // device could be made.
+    // device could be made or no loader could be started.
     bool init() override;
     // Draws the frame, pumps the window messages, dispatches one mouse move and
     // releases the Direct3D objects other threads handed over.
@@ -164,6 +164,7 @@ public:
     D3DXHANDLE tintAmountParameter = nullptr;
     D3DXHANDLE textureParameter = nullptr;
     D3DXHANDLE projectionParameter = nullptr;
+    // The loaders that started.
     std::vector<Thread*> loaderThreads;
     // Names waiting for a loader, front first.
     std::list<std::string> requestQueue;

@@ -205,7 +205,7 @@ void ScriptModule::launchPScript(asIScriptFunction* function)
     }
     asIScriptModule* module = scriptCallStack.back().module;
     asIScriptContext* pContext = createScriptContext(engine);
-    if (!pContext || pContext->Prepare(function) < 0) {
+    if (!pContext || !prepareScriptContext(pContext, function)) {
         if (pContext)
             pContext->Release();
         raiseScriptException("Could not launch P-script.");

@@ -174,7 +174,8 @@ bool DesktopOpenALSoundSystem::init()
     std::unique_lock guard(handshakeLock);
     handshakePending = true;
     thread = std::make_unique<Thread>(soundThread, this);
-    if (!thread->joinable()) {
+    threadRefused = !thread->joinable();
+    if (threadRefused) {
         handshakePending = false;
         guard.unlock();
         thread.reset();

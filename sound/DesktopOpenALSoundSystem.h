@@ -67,7 +67,8 @@ public:
     void setReverbLateReverbDelay(float value) override;
 
     // Starts the sound thread and returns whether it could open the audio
-    // device; without audio the game does not start.
+    // device; without audio, or when the system refuses the thread, the game
+    // does not start.
     bool init() override;
     void update(float tpf) override;
     // Stops and joins the sound thread.
@@ -94,6 +95,8 @@ public:
 
     std::atomic<bool> running{false};
     std::unique_ptr<Thread> thread;
+    // The last init failed because the system refused to start the thread.
+    bool threadRefused = false;
     // Sound thread only.
     float dimLevel = 1.0f;
     std::atomic<float> dimTarget{1.0f};

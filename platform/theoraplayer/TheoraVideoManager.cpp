@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <iostream>
+#include <system_error>
 
 TheoraVideoManager::TheoraVideoManager(int workerCount)
 {
-    for (int i = 0; i < std::max(workerCount, 1); ++i)
-        workers.emplace_back([this] { work(); });
+    const int wanted = std::max(workerCount, 1);
+    workers.reserve(static_cast<std::size_t>(wanted));
+    for (int i = 0; i < wanted; ++i) {
+        try {
+            workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // The system refuses more threads: the ones started decode alone.
+            break;
+        }
+    }
 }
 
 TheoraVideoManager::~TheoraVideoManager()
@@ -33,6 +42,10 @@ void TheoraVideoManager::log(const std::string& line)
 TheoraVideoClip* TheoraVideoManager::createVideoClip(TheoraDataSource* source, TheoraOutputMode mode, int precache,
                                                      bool powerOfTwoStride)
 {
+    if (workers.empty()) {
+        log("Video " + source->description() + " cannot be played: no decoding thread could be started");
+        return nullptr;
+    }
     auto* clip = new TheoraVideoClip(this, source, mode, precache > 0 ? precache : defaultPrecached,
                                      powerOfTwoStride);
     clip->decoder.setMaxPictureSize(maxWidth, maxHeight);

@@ -20,6 +20,8 @@ class TheoraVideoManager {
 public:
     using LogFunction = void (*)(const std::string& line);
 
+    // Starts workerCount workers (at least 1), or as many as the system lets
+    // start; without any, no clip can be played.
     explicit TheoraVideoManager(int workerCount = 1);
     TheoraVideoManager(const TheoraVideoManager&) = delete;
     TheoraVideoManager& operator=(const TheoraVideoManager&) = delete;
@@ -40,13 +42,14 @@ public:
     // Clips whose precached pictures together need more bytes cannot be
     // played; 0 sets no limit.
     void setMaxPrecacheBytes(std::size_t bytes) { maxPrecacheBytes = bytes; }
+    // The workers that started.
     int getWorkerCount() const { return static_cast<int>(workers.size()); }
 
     // Opens the clip from the source (read at once on this thread, later by
     // the workers); precache 0 takes the default. Null, with a log line, when
-    // the source holds no playable Theora stream, its picture is larger than
-    // the limit, its precached pictures pass the byte limit or they cannot be
-    // allocated.
+    // no worker started, the source holds no playable Theora stream, its
+    // picture is larger than the limit, its precached pictures pass the byte
+    // limit or they cannot be allocated.
     TheoraVideoClip* createVideoClip(TheoraDataSource* source, TheoraOutputMode mode, int precache = 0,
                                      bool powerOfTwoStride = false);
     // No worker takes the clip up again; waits for the picture a worker may be

@@ -2,9 +2,9 @@
 #include "core/Mutex.h"
 #include "core/SpinLock.h"
 #include "core/Thread.h"
+#include "tests/core/NoThreadsCanStart.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -87,28 +87,6 @@ TEST(Thread, StaysJoinableWhileTheFunctionRuns)
     worker.get().join();
     EXPECT_FALSE(worker.get().joinable());
 }
-
-// Threads cannot start while the default stack is larger than memory.
-class NoThreadsCanStart {
-public:
-    NoThreadsCanStart()
-    {
-        pthread_getattr_default_np(&saved);
-        pthread_attr_t huge;
-        pthread_attr_init(&huge);
-        pthread_attr_setstacksize(&huge, SIZE_MAX / 2);
-        pthread_setattr_default_np(&huge);
-        pthread_attr_destroy(&huge);
-    }
-    ~NoThreadsCanStart()
-    {
-        pthread_setattr_default_np(&saved);
-        pthread_attr_destroy(&saved);
-    }
-
-private:
-    pthread_attr_t saved;
-};
 
 TEST(Thread, WhenTheThreadCannotStartTheFunctionNeverRuns)
 {

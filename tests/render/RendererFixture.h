@@ -103,6 +103,14 @@ protected:
     // and initialises the renderer windowed (or full screen).
     void start(bool windowed = true)
     {
+        ASSERT_TRUE(init(windowed));
+        started = true;
+        engineCore.running = true;
+    }
+
+    // As start, but returns what the renderer's init returns.
+    bool init(bool windowed = true)
+    {
         std::filesystem::create_directories(folder.path / "save");
         archive.add({"placeholder/entry", "x", 255});
         archive.write(folder.path / "data.vor");
@@ -114,9 +122,7 @@ protected:
         engineCore.input.addListener(&listener);
         r = std::make_unique<DesktopDX9Renderer>(nullptr, 1);
         renderer = r.get();
-        ASSERT_TRUE(r->init());
-        started = true;
-        engineCore.running = true;
+        return r->init();
     }
 
     vorel::d3d9::BackBufferPixels pixels() { return vorel::d3d9::readBackBuffer(r->device); }

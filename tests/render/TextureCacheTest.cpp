@@ -1,4 +1,5 @@
 #include "tests/data/ArchivePatch.h"
+#include "tests/core/NoThreadsCanStart.h"
 #include "tests/render/RendererFixture.h"
 
 #include <iterator>
@@ -375,6 +376,21 @@ TEST_F(TextureCache, ObjectsHandedOverByOtherThreadsAreReleasedByTheNextUpdate)
     r->update(0.0f);
     EXPECT_EQ(texture->Release(), 0u);
     EXPECT_EQ(buffer->Release(), 0u);
+}
+
+// Without a loader every texture would be waited for in vain.
+TEST_F(TextureCache, WithoutALoaderTheRendererDoesNotStart)
+{
+    {
+        const NoThreadsCanStart refusal;
+        EXPECT_FALSE(init());
+    }
+    EXPECT_TRUE(r->loaderThreads.empty());
+    EXPECT_NE(r->device, nullptr);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Could not start the texture loaders. Not launching.");
+    r->shutdown();
 }
 
 TEST_F(TextureCache, ManyRequestsAreServedByAllLoaders)

@@ -598,13 +598,17 @@ TEST_F(ScriptHostTest, ParallelScriptsPastTheLimitAreRefusedUntilOneEnds)
     EXPECT_EQ(host.getNrPScripts(), 10000);
 }
 
-// The engine's next allocation fails once armed: by a line the script prints
-// just before it launches a parallel script.
-bool failNextScriptAllocation = false;
+// Once armed by a line the script prints just before it launches a parallel
+// script, the engine's allocation of that number fails: the first is the new
+// context, the second the stack that Prepare gives it.
+int allocationsUntilFailure = 0;
 
 void* failingScriptAllocation(std::size_t size)
 {
-    return scriptMemoryOrFailure(std::exchange(failNextScriptAllocation, false) ? nullptr : std::malloc(size));
+    const bool fails = allocationsUntilFailure > 0 && --allocationsUntilFailure == 0;
+    // Zeroed, as memory fresh from the system is: whether the engine can
+    // release a context it could not prepare depends on a field it never set.
+    return scriptMemoryOrFailure(fails ? nullptr : std::calloc(1, size), size);
 }
 
 class ArmingLog : public ILog {
@@ -612,27 +616,32 @@ public:
     explicit ArmingLog(ILog* next) : next(next) {}
     void log(const std::string& line) override
     {
-        failNextScriptAllocation = line == "the next allocation fails";
+        allocationsUntilFailure = line == "the first allocation fails"    ? 1
+                                  : line == "the second allocation fails" ? 2
+                                                                          : 0;
         next->log(line);
     }
     ILog* next;
 };
 
-TEST_F(ScriptHostTest, ParallelScriptWithoutMemoryForItsContextIsAnException)
+TEST_F(ScriptHostTest, ParallelScriptWithoutMemoryForItsContextOrItsStackIsAnException)
 {
-    ASSERT_TRUE(start("main_p_no_context"));
-    ArmingLog arming(logger);
-    logger = &arming;
-    asSetGlobalMemoryFunctions(failingScriptAllocation, std::free);
-    keyDown(1);
-    useScriptMemory();
-    logger = arming.next;
-    EXPECT_FALSE(failNextScriptAllocation);
-    EXPECT_THAT(log.take(), ElementsAre("the next allocation fails",
-                                        "In section \"scripts/main_p_no_context.as\" at line 14. The following "
-                                        "exception occurred:\nCould not launch P-script.\n"
-                                        "\tscripts/main_p_no_context.as -> void onKeyDown(int key) (line 14, column 5)\n"));
-    EXPECT_EQ(host.getNrPScripts(), 0);
+    ASSERT_TRUE(start("main_p_no_memory"));
+    for (const auto& [key, armed] : {std::pair{1, "the first allocation fails"}, {3, "the second allocation fails"}}) {
+        SCOPED_TRACE(armed);
+        ArmingLog arming(logger);
+        logger = &arming;
+        asSetGlobalMemoryFunctions(failingScriptAllocation, std::free);
+        keyDown(key);
+        useScriptMemory();
+        logger = arming.next;
+        EXPECT_EQ(allocationsUntilFailure, 0);
+        EXPECT_THAT(log.take(),
+                    ElementsAre(armed, "In section \"scripts/main_p_no_memory.as\" at line 16. The following exception "
+                                       "occurred:\nCould not launch P-script.\n\tscripts/main_p_no_memory.as -> "
+                                       "void onKeyDown(int key) (line 16, column 5)\n"));
+        EXPECT_EQ(host.getNrPScripts(), 0);
+    }
     keyDown(2);
     EXPECT_THAT(log.take(), ElementsAre("launched 1"));
 }

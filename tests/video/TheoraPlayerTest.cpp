@@ -3,6 +3,7 @@
 // handed to the audio interface, and the workers' shut-down.
 
 #include "platform/theoraplayer/TheoraVideoManager.h"
+#include "tests/core/NoThreadsCanStart.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/video/MemoryDataSource.h"
 #include "tests/video/TestVideoEncoder.h"
@@ -688,6 +689,21 @@ TEST(TheoraVideoManagerTest, StopsItsWorkersWithClipsLeft)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(factory.closes, 1);
+}
+
+TEST(TheoraVideoManagerTest, WithoutAWorkerNoClipIsPlayed)
+{
+    std::unique_ptr<TheoraVideoManager> manager;
+    {
+        const NoThreadsCanStart refusal;
+        manager = std::make_unique<TheoraVideoManager>(4);
+    }
+    EXPECT_EQ(manager->getWorkerCount(), 0);
+    logLines.clear();
+    manager->setLogFunction([](const std::string& line) { logLines.push_back(line); });
+    MemoryDataSource source(encodeTestVideo({.frames = repeated(3, yuvRed)}));
+    EXPECT_EQ(manager->createVideoClip(&source, TH_BGRX), nullptr);
+    EXPECT_EQ(logLines, std::vector<std::string>{"Video memory cannot be played: no decoding thread could be started"});
 }
 
 } // namespace

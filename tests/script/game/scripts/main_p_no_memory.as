@@ -10,7 +10,9 @@ void waits()
 void onKeyDown(int key)
 {
     if (key == 1)
-        print("the next allocation fails");
+        print("the first allocation fails");
+    if (key == 3)
+        print("the second allocation fails");
     p(waits);
     print("launched " + getNrPScripts());
 }
