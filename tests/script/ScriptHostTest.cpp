@@ -659,7 +659,7 @@ void* foreignAllocation(std::size_t size)
 TEST_F(ScriptHostTest, InitGivesTheEngineTheHostsMemoryFunctions)
 {
     asSetGlobalMemoryFunctions(foreignAllocation, std::free);
-    ASSERT_TRUE(start("main_p_no_context"));
+    ASSERT_TRUE(start("main_p_no_memory"));
     keyDown(2);
     EXPECT_THAT(log.take(), ElementsAre("launched 1"));
     EXPECT_EQ(foreignAllocations, 0);
