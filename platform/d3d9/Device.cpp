@@ -65,7 +65,8 @@ std::array<GLfloat, 4> colorComponents(D3DCOLOR color) {
 
 HRESULT Device::create(IDirect3D9* direct3D, HWND handle, D3DPRESENT_PARAMETERS* parameters, Device** device) {
     std::shared_ptr<HWND__> window = win32::findWindow(parameters->hDeviceWindow ? parameters->hDeviceWindow : handle);
-    if (!window) return D3DERR_INVALIDCALL;
+    // SDL takes a gone window's visual from a query that failed.
+    if (!window || !win32::windowExists(window->sdl)) return D3DERR_INVALIDCALL;
     SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
     if (!context) {
         SDL_Log("OpenGL context could not be created: %s", SDL_GetError());

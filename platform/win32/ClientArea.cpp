@@ -14,11 +14,12 @@ namespace vorel::win32 {
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// Errors about the game's own X windows, which another client may destroy at
-// any time, are noted here instead of ending the process as Xlib's handler
-// does. Once one is gone, SDL and GLX still use it until the shut-down, also
-// with ids their failed queries left them: window errors then pass quietly.
-// Every other error goes on to the handler that was there before.
+// Errors about windows never end the process as Xlib's handler does: another
+// client may destroy the game's own windows at any time, and a window
+// manager its frames, which SDL queries when the game's window moves. Those
+// about the game's windows are noted: SDL and GLX still use a gone window
+// until the shut-down, also with ids their failed queries left them. Every
+// other error goes on to the handler that was there before.
 class WindowErrors {
 public:
     static WindowErrors& instance() {
@@ -46,15 +47,12 @@ private:
     static int handle(Display* display, XErrorEvent* error) {
         WindowErrors& errors = instance();
         const int code = error->error_code;
-        if (code == BadWindow || code == BadDrawable || code == errors.glxBadDrawable_) {
-            std::lock_guard lock(errors.mutex_);
-            if (errors.watched_.count(error->resourceid)) {
-                errors.gone_.insert(error->resourceid);
-                return 0;
-            }
-            if (!errors.gone_.empty()) return 0;
+        if (code != BadWindow && code != BadDrawable && code != errors.glxBadDrawable_) {
+            return errors.previous_ ? errors.previous_(display, error) : 0;
         }
-        return errors.previous_ ? errors.previous_(display, error) : 0;
+        std::lock_guard lock(errors.mutex_);
+        if (errors.watched_.count(error->resourceid)) errors.gone_.insert(error->resourceid);
+        return 0;
     }
 
     std::once_flag installed_;

@@ -2,6 +2,10 @@
 
 #include <SDL_syswm.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
 namespace vorel::win32 {
 namespace {
 
@@ -12,6 +16,29 @@ int ignoreError(Display*, XErrorEvent*) {
 #endif
 
 }  // namespace
+
+bool managerKeepsActive(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display),
+                                          XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &left, &data) == Success &&
+                       data && count == 1 && format == 32;
+    const bool kept = named && *reinterpret_cast<::Window*>(data) == info.info.x11.window;
+    if (data) XFree(data);
+    return kept;
+#else
+    (void)window;
+    return false;
+#endif
+}
 
 void takeInputFocus(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)

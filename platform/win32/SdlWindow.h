@@ -47,6 +47,14 @@ SDL_Rect clientArea(SDL_Window* window);
 // the errors of the requests that failed on it).
 bool windowExists(SDL_Window* window);
 
+// Shows the window as SDL_ShowWindow does, after SDL_RestoreWindow when
+// restoring, but waits at most a few seconds for a window manager to map it,
+// and not at all for a window that another client destroyed (which closes).
+void showWindow(SDL_Window* window, bool restore);
+// Hides the window as SDL_HideWindow does, without waiting for the unmap event
+// of a window that another client destroyed, nor, when destroying, of any.
+void hideWindow(SDL_Window* window, bool destroying);
+
 // Where a picture of width x height shows in an area of areaWidth x
 // areaHeight: as large as fits at its own aspect, centred, bars either side.
 SDL_Rect letterbox(int width, int height, int areaWidth, int areaHeight);
@@ -61,6 +69,11 @@ POINT fromPicture(const HWND__& window, POINT point);
 
 // Gives the window the keyboard focus when it can take it (it is viewable).
 void takeInputFocus(SDL_Window* window);
+// Whether a window manager still names the window the active one. Its own
+// changes of a window's frame (full screen under some managers) take the
+// focus away for a moment; a window is deactivated once the manager names
+// another window or none. False without a manager that names one.
+bool managerKeepsActive(SDL_Window* window);
 
 // The live window whose client area holds the screen point, or null.
 HWND windowAtScreenPoint(int x, int y);
