@@ -19,8 +19,8 @@ packages=(
   # headless display for tests, with XTest to drive the pointer and the
   # keyboard layouts the key tests switch to
   xvfb xauth libxtst-dev x11-xkb-utils xkb-data
-  # a small window manager that grants full screen, for the window tests
-  openbox
+  # window managers that grant full screen, for the window tests
+  openbox metacity icewm
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
