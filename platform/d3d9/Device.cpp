@@ -69,7 +69,8 @@ HRESULT Device::create(IDirect3D9* direct3D, HWND handle, D3DPRESENT_PARAMETERS*
     if (!window || !win32::windowExists(window->sdl)) return D3DERR_INVALIDCALL;
     SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
     if (!context) {
-        SDL_Log("OpenGL context could not be created: %s", SDL_GetError());
+        // A window destroyed meanwhile is no fault of OpenGL's.
+        if (win32::windowExists(window->sdl)) SDL_Log("OpenGL context could not be created: %s", SDL_GetError());
         return D3DERR_NOTAVAILABLE;
     }
     auto* created = new Device(direct3D, std::move(window), context);

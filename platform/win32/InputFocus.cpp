@@ -23,6 +23,7 @@ bool managerKeepsActive(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
     Display* display = info.info.x11.display;
+    const ::Window own = info.info.x11.window;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, left = 0;
@@ -31,9 +32,17 @@ bool managerKeepsActive(SDL_Window* window) {
                                           XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
                                           &type, &format, &count, &left, &data) == Success &&
                        data && count == 1 && format == 32;
-    const bool kept = named && *reinterpret_cast<::Window*>(data) == info.info.x11.window;
+    const ::Window active = named ? *reinterpret_cast<::Window*>(data) : None;
     if (data) XFree(data);
-    return kept;
+    if (!named) return false;
+    if (active != None) return active == own;
+    // Naming none, a manager may be between two frames of the window, the
+    // focus on the pointer's window meanwhile; a click elsewhere puts it on
+    // a window of another client.
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == own || focus == None || focus == PointerRoot;
 #else
     (void)window;
     return false;

@@ -69,10 +69,11 @@ POINT fromPicture(const HWND__& window, POINT point);
 
 // Gives the window the keyboard focus when it can take it (it is viewable).
 void takeInputFocus(SDL_Window* window);
-// Whether a window manager still names the window the active one. Its own
-// changes of a window's frame (full screen under some managers) take the
-// focus away for a moment; a window is deactivated once the manager names
-// another window or none. False without a manager that names one.
+// Whether a window manager still counts the window as the active one after
+// it lost the focus: its own changes of a window's frame (full screen under
+// some managers) take the focus away for a moment. A window is deactivated
+// once the manager names another window, or none while a window of another
+// client has the focus. False without a manager that names one.
 bool managerKeepsActive(SDL_Window* window);
 
 // The live window whose client area holds the screen point, or null.
