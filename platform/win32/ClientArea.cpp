@@ -6,6 +6,7 @@
 #include <optional>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <atomic>
 #include <mutex>
 #include <set>
 #endif
@@ -27,12 +28,17 @@ public:
         return errors;
     }
 
-    // Installs the handler once, and watches the window from now on.
+    // Installs the handler, once.
+    void install() {
+        std::call_once(installed_, [&] { previous_ = XSetErrorHandler(&WindowErrors::handle); });
+    }
+
+    // Watches the window from now on.
     void watch(Display* display, ::Window window) {
-        std::call_once(installed_, [&] {
+        install();
+        std::call_once(glxQueried_, [&] {
             int opcode = 0, event = 0, error = 0;
             if (XQueryExtension(display, "GLX", &opcode, &event, &error)) glxBadDrawable_ = error + 2;
-            previous_ = XSetErrorHandler(&WindowErrors::handle);
         });
         std::lock_guard lock(mutex_);
         watched_.insert(window);
@@ -56,8 +62,9 @@ private:
     }
 
     std::once_flag installed_;
+    std::once_flag glxQueried_;
     XErrorHandler previous_ = nullptr;
-    int glxBadDrawable_ = -1;
+    std::atomic<int> glxBadDrawable_{-1};
     std::mutex mutex_;
     std::set<::Window> watched_;
     std::set<::Window> gone_;
@@ -109,6 +116,13 @@ ServerView askServer(SDL_Window* window, bool query) {
 }
 
 }  // namespace
+
+void catchWindowErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcmp(driver, "x11") == 0) WindowErrors::instance().install();
+#endif
+}
 
 bool windowExists(SDL_Window* window) {
     return !askServer(window, true).gone;

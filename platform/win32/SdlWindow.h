@@ -41,6 +41,9 @@ HWND findWindowBySdlId(Uint32 id);
 // reports the size and place it asked for, which a display without a window
 // manager does not grant; otherwise SDL's figures are right.
 SDL_Rect clientArea(SDL_Window* window);
+// From now on, X errors about windows do not end the process (a window
+// manager's frames and the program's own windows may vanish at any time).
+void catchWindowErrors();
 // Whether the window still exists on the display, which it asks. A window
 // that another client destroyed gets one WM_CLOSE, as a close request would,
 // once this or clientArea finds it gone (windowed, clientArea learns it from

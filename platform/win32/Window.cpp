@@ -67,6 +67,7 @@ void ensureVideo() {
         // Without a display this fails quietly: the window that cannot be
         // created is reported by its owner.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        catchWindowErrors();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
