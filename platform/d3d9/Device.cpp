@@ -211,6 +211,9 @@ HRESULT WINAPI Device::Present(const RECT*, const RECT*, HWND, const void*) {
     const auto sourceWidth = static_cast<GLint>(parameters_.BackBufferWidth);
     const auto sourceHeight = static_cast<GLint>(parameters_.BackBufferHeight);
     const SDL_Rect client = win32::clientArea(window_->sdl);
+    // Mesa's software rasteriser can wait for ever in a swap to a window that
+    // is gone; the game closes it meanwhile.
+    if (win32::windowKnownGone(window_->sdl)) return D3D_OK;
     if (target_ != 0) {
         windowCopy_->draw(colorBuffer_, sourceWidth, sourceHeight, win32::pictureArea(*window_, client), client.w,
                           client.h);

@@ -128,6 +128,10 @@ bool windowExists(SDL_Window* window) {
     return !askServer(window, true).gone;
 }
 
+bool windowKnownGone(SDL_Window* window) {
+    return askServer(window, false).gone;
+}
+
 SDL_Rect clientArea(SDL_Window* window) {
     SDL_Rect area{};
     SDL_GetWindowPosition(window, &area.x, &area.y);

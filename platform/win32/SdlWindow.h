@@ -49,6 +49,9 @@ void catchWindowErrors();
 // once this or clientArea finds it gone (windowed, clientArea learns it from
 // the errors of the requests that failed on it).
 bool windowExists(SDL_Window* window);
+// Whether the window is gone as far as the replies to earlier requests tell
+// (in full screen, clientArea's own query); asks the server nothing.
+bool windowKnownGone(SDL_Window* window);
 
 // Shows the window as SDL_ShowWindow does, after SDL_RestoreWindow when
 // restoring, but waits at most a few seconds for a window manager to map it,
