@@ -23,9 +23,10 @@ namespace {
 // other error goes on to the handler that was there before.
 class WindowErrors {
 public:
+    // Never destroyed: windows that outlive it at exit still raise errors.
     static WindowErrors& instance() {
-        static WindowErrors errors;
-        return errors;
+        static WindowErrors* errors = new WindowErrors;
+        return *errors;
     }
 
     // Installs the handler, once.
