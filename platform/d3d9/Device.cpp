@@ -65,10 +65,12 @@ std::array<GLfloat, 4> colorComponents(D3DCOLOR color) {
 
 HRESULT Device::create(IDirect3D9* direct3D, HWND handle, D3DPRESENT_PARAMETERS* parameters, Device** device) {
     std::shared_ptr<HWND__> window = win32::findWindow(parameters->hDeviceWindow ? parameters->hDeviceWindow : handle);
-    if (!window) return D3DERR_INVALIDCALL;
+    // SDL takes a gone window's visual from a query that failed.
+    if (!window || !win32::windowExists(window->sdl)) return D3DERR_INVALIDCALL;
     SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
     if (!context) {
-        SDL_Log("OpenGL context could not be created: %s", SDL_GetError());
+        // A window destroyed meanwhile is no fault of OpenGL's.
+        if (win32::windowExists(window->sdl)) SDL_Log("OpenGL context could not be created: %s", SDL_GetError());
         return D3DERR_NOTAVAILABLE;
     }
     auto* created = new Device(direct3D, std::move(window), context);
@@ -209,6 +211,9 @@ HRESULT WINAPI Device::Present(const RECT*, const RECT*, HWND, const void*) {
     const auto sourceWidth = static_cast<GLint>(parameters_.BackBufferWidth);
     const auto sourceHeight = static_cast<GLint>(parameters_.BackBufferHeight);
     const SDL_Rect client = win32::clientArea(window_->sdl);
+    // Mesa's software rasteriser can wait for ever in a swap to a window that
+    // is gone; the game closes it meanwhile.
+    if (win32::windowKnownGone(window_->sdl)) return D3D_OK;
     if (target_ != 0) {
         windowCopy_->draw(colorBuffer_, sourceWidth, sourceHeight, win32::pictureArea(*window_, client), client.w,
                           client.h);

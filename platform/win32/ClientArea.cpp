@@ -6,6 +6,7 @@
 #include <optional>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <atomic>
 #include <mutex>
 #include <set>
 #endif
@@ -14,24 +15,31 @@ namespace vorel::win32 {
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// Errors about the game's own X windows, which another client may destroy at
-// any time, are noted here instead of ending the process as Xlib's handler
-// does. Once one is gone, SDL and GLX still use it until the shut-down, also
-// with ids their failed queries left them: window errors then pass quietly.
-// Every other error goes on to the handler that was there before.
+// Errors about windows never end the process as Xlib's handler does: another
+// client may destroy the game's own windows at any time, and a window
+// manager its frames, which SDL queries when the game's window moves. Those
+// about the game's windows are noted: SDL and GLX still use a gone window
+// until the shut-down, also with ids their failed queries left them. Every
+// other error goes on to the handler that was there before.
 class WindowErrors {
 public:
+    // Never destroyed: windows that outlive it at exit still raise errors.
     static WindowErrors& instance() {
-        static WindowErrors errors;
-        return errors;
+        static WindowErrors* errors = new WindowErrors;
+        return *errors;
     }
 
-    // Installs the handler once, and watches the window from now on.
+    // Installs the handler, once.
+    void install() {
+        std::call_once(installed_, [&] { previous_ = XSetErrorHandler(&WindowErrors::handle); });
+    }
+
+    // Watches the window from now on.
     void watch(Display* display, ::Window window) {
-        std::call_once(installed_, [&] {
+        install();
+        std::call_once(glxQueried_, [&] {
             int opcode = 0, event = 0, error = 0;
             if (XQueryExtension(display, "GLX", &opcode, &event, &error)) glxBadDrawable_ = error + 2;
-            previous_ = XSetErrorHandler(&WindowErrors::handle);
         });
         std::lock_guard lock(mutex_);
         watched_.insert(window);
@@ -46,20 +54,18 @@ private:
     static int handle(Display* display, XErrorEvent* error) {
         WindowErrors& errors = instance();
         const int code = error->error_code;
-        if (code == BadWindow || code == BadDrawable || code == errors.glxBadDrawable_) {
-            std::lock_guard lock(errors.mutex_);
-            if (errors.watched_.count(error->resourceid)) {
-                errors.gone_.insert(error->resourceid);
-                return 0;
-            }
-            if (!errors.gone_.empty()) return 0;
+        if (code != BadWindow && code != BadDrawable && code != errors.glxBadDrawable_) {
+            return errors.previous_ ? errors.previous_(display, error) : 0;
         }
-        return errors.previous_ ? errors.previous_(display, error) : 0;
+        std::lock_guard lock(errors.mutex_);
+        if (errors.watched_.count(error->resourceid)) errors.gone_.insert(error->resourceid);
+        return 0;
     }
 
     std::once_flag installed_;
+    std::once_flag glxQueried_;
     XErrorHandler previous_ = nullptr;
-    int glxBadDrawable_ = -1;
+    std::atomic<int> glxBadDrawable_{-1};
     std::mutex mutex_;
     std::set<::Window> watched_;
     std::set<::Window> gone_;
@@ -112,8 +118,19 @@ ServerView askServer(SDL_Window* window, bool query) {
 
 }  // namespace
 
+void catchWindowErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcmp(driver, "x11") == 0) WindowErrors::instance().install();
+#endif
+}
+
 bool windowExists(SDL_Window* window) {
     return !askServer(window, true).gone;
+}
+
+bool windowKnownGone(SDL_Window* window) {
+    return askServer(window, false).gone;
 }
 
 SDL_Rect clientArea(SDL_Window* window) {

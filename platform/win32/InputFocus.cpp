@@ -2,6 +2,10 @@
 
 #include <SDL_syswm.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
 namespace vorel::win32 {
 namespace {
 
@@ -12,6 +16,38 @@ int ignoreError(Display*, XErrorEvent*) {
 #endif
 
 }  // namespace
+
+bool managerKeepsActive(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    const ::Window own = info.info.x11.window;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display),
+                                          XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &left, &data) == Success &&
+                       data && count == 1 && format == 32;
+    const ::Window active = named ? *reinterpret_cast<::Window*>(data) : None;
+    if (data) XFree(data);
+    if (!named) return false;
+    if (active != None) return active == own;
+    // Naming none, a manager may be between two frames of the window, the
+    // focus on the pointer's window meanwhile; a click elsewhere puts it on
+    // a window of another client.
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == own || focus == None || focus == PointerRoot;
+#else
+    (void)window;
+    return false;
+#endif
+}
 
 void takeInputFocus(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -63,7 +63,19 @@ void MessageQueue::pumpEvents() {
     ensureVideo();
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
+    settleFocusLoss();
     keepPointerInPlace();
+}
+
+void MessageQueue::settleFocusLoss() {
+    if (!focusLeft_) return;
+    std::shared_ptr<HWND__> window = findWindow(focusLeft_);
+    if (window && managerKeepsActive(window->sdl)) return;
+    if (window && windowExists(window->sdl)) {
+        const WORD minimised = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) ? 1 : 0;
+        push(focusLeft_, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, minimised), 0, SDL_GetTicks());
+    }
+    focusLeft_ = nullptr;
 }
 
 bool MessageQueue::peek(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove) {
@@ -167,6 +179,7 @@ void MessageQueue::translateWindowEvent(const SDL_WindowEvent& event) {
              clientPoint(event.data1, event.data2), event.timestamp);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        if (focusLeft_ == window) focusLeft_ = nullptr;
         push(window, WM_SIZE, SIZE_MINIMIZED, 0, event.timestamp);
         push(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0, event.timestamp);
         break;
@@ -178,10 +191,15 @@ void MessageQueue::translateWindowEvent(const SDL_WindowEvent& event) {
         break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (focusLeft_ == window) focusLeft_ = nullptr;
         push(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, minimised), 0, event.timestamp);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        push(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, minimised), 0, event.timestamp);
+        if (managerKeepsActive(window->sdl)) {
+            focusLeft_ = window;
+        } else {
+            push(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, minimised), 0, event.timestamp);
+        }
         break;
     case SDL_WINDOWEVENT_CLOSE: push(window, WM_CLOSE, 0, 0, event.timestamp); break;
     default: break;

@@ -31,6 +31,9 @@ private:
     // comes with the pointer leaving a window it does not hold.
     void dropLeavingMove(HWND window);
     void translateWindowEvent(const SDL_WindowEvent& event);
+    // Deactivates the window that lost the focus once the window manager no
+    // longer names it active.
+    void settleFocusLoss();
     void translateKey(const SDL_KeyboardEvent& event);
     void translateButton(const SDL_MouseButtonEvent& event);
     void push(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Uint32 time);
@@ -45,6 +48,9 @@ private:
     bool altAlone_ = false;
     // The last event was a move to the border without a button or capture.
     bool lastWasBorderMove_ = false;
+    // The window that lost the focus while the window manager still named it
+    // active; null when none.
+    HWND focusLeft_ = nullptr;
 };
 
 }  // namespace vorel::win32

@@ -41,11 +41,25 @@ HWND findWindowBySdlId(Uint32 id);
 // reports the size and place it asked for, which a display without a window
 // manager does not grant; otherwise SDL's figures are right.
 SDL_Rect clientArea(SDL_Window* window);
+// From now on, X errors about windows do not end the process (a window
+// manager's frames and the program's own windows may vanish at any time).
+void catchWindowErrors();
 // Whether the window still exists on the display, which it asks. A window
 // that another client destroyed gets one WM_CLOSE, as a close request would,
 // once this or clientArea finds it gone (windowed, clientArea learns it from
 // the errors of the requests that failed on it).
 bool windowExists(SDL_Window* window);
+// Whether the window is gone as far as the replies to earlier requests tell
+// (in full screen, clientArea's own query); asks the server nothing.
+bool windowKnownGone(SDL_Window* window);
+
+// Shows the window as SDL_ShowWindow does, after SDL_RestoreWindow when
+// restoring, but waits at most a few seconds for a window manager to map it,
+// and not at all for a window that another client destroyed (which closes).
+void showWindow(SDL_Window* window, bool restore);
+// Hides the window as SDL_HideWindow does, without waiting for the unmap event
+// of a window that another client destroyed, nor, when destroying, of any.
+void hideWindow(SDL_Window* window, bool destroying);
 
 // Where a picture of width x height shows in an area of areaWidth x
 // areaHeight: as large as fits at its own aspect, centred, bars either side.
@@ -64,6 +78,12 @@ POINT fromPicture(const HWND__& window, POINT point);
 
 // Gives the window the keyboard focus when it can take it (it is viewable).
 void takeInputFocus(SDL_Window* window);
+// Whether a window manager still counts the window as the active one after
+// it lost the focus: its own changes of a window's frame (full screen under
+// some managers) take the focus away for a moment. A window is deactivated
+// once the manager names another window, or none while a window of another
+// client has the focus. False without a manager that names one.
+bool managerKeepsActive(SDL_Window* window);
 
 // The live window whose client area holds the screen point, or null.
 HWND windowAtScreenPoint(int x, int y);

@@ -67,6 +67,7 @@ void ensureVideo() {
         // Without a display this fails quietly: the window that cannot be
         // created is reported by its owner.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        catchWindowErrors();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -117,7 +118,10 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 using namespace vorel::win32;
 
 HWND__::~HWND__() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DestroyWindow(sdl);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // SDL hides a shown window before destroying it.
+    hideWindow(sdl, true);
+    SDL_DestroyWindow(sdl);
 }
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
@@ -171,7 +175,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
         std::lock_guard lock(t.mutex);
         t.windows.emplace(handle, std::move(window));
     }
-    if (style & WS_VISIBLE) SDL_ShowWindow(sdl);
+    if (style & WS_VISIBLE) showWindow(sdl, false);
     return handle;
 }
 
@@ -180,19 +184,16 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
     if (!window) return FALSE;
     const BOOL wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
     switch (command) {
-    case SW_HIDE: SDL_HideWindow(window->sdl); break;
+    case SW_HIDE: hideWindow(window->sdl, false); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE: SDL_MinimizeWindow(window->sdl); break;
     case SW_MAXIMIZE:
-        SDL_ShowWindow(window->sdl);
+        showWindow(window->sdl, false);
         SDL_MaximizeWindow(window->sdl);
         break;
-    case SW_RESTORE:
-        SDL_RestoreWindow(window->sdl);
-        SDL_ShowWindow(window->sdl);
-        break;
-    default: SDL_ShowWindow(window->sdl); break;
+    case SW_RESTORE: showWindow(window->sdl, true); break;
+    default: showWindow(window->sdl, false); break;
     }
     return wasVisible;
 }
@@ -209,7 +210,7 @@ BOOL WINAPI DestroyWindow(HWND handle) {
         window = std::move(it->second);
         t.windows.erase(it);
     }
-    SDL_HideWindow(window->sdl);
+    hideWindow(window->sdl, true);
     return TRUE;
 }
 

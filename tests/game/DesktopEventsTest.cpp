@@ -16,7 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace game_test;
 
 class DesktopEvents : public testing::Test {
@@ -34,9 +33,7 @@ protected:
         if (windowed) {
             vorel::State settings;
             settings.setBool("windowed", true);
-            fs::create_directories(game->saveFolder());
-            vorel::test::writeBytes((game->saveFolder() / "settings.cfg").string(),
-                *vorel::encodeStateFile(settings));
+            game->writeSettings(settings);
         }
         // Open before the layout changes: the server resets its keymap when
         // its last client leaves.
@@ -113,14 +110,14 @@ TEST_P(DestroyedWindow, EndsTheGameThroughItsShutDown)
 {
     ASSERT_NO_FATAL_FAILURE(show(GetParam()));
     display->requestClose(window);
-    ASSERT_EQ(game->wait(), 0) << game->log();
+    ASSERT_EQ(game->wait(30), 0) << game->log();
     const std::string closed = logFrom(game->log(), "Created window ");
     ASSERT_NE(closed, "");
     EXPECT_EQ(game->errors(), "");
 
     ASSERT_NO_FATAL_FAILURE(show(GetParam()));
     display->destroy(window);
-    ASSERT_EQ(game->wait(), 0) << game->errors() << game->log();
+    ASSERT_EQ(game->wait(30), 0) << game->errors() << game->log();
     EXPECT_EQ(logFrom(game->log(), "Created window "), closed);
     EXPECT_EQ(game->errors(), "");
 }

@@ -1,5 +1,6 @@
 #include "tests/game/GameProcess.h"
 
+#include "data/StateFile.h"
 #include "tests/game/Spawn.h"
 
 #include <chrono>
@@ -51,6 +52,12 @@ void GameProcess::removeEnvironment(const std::string& name)
 void GameProcess::captureErrors()
 {
     capturingErrors = true;
+}
+
+void GameProcess::writeSettings(const vorel::State& settings) const
+{
+    fs::create_directories(saveFolder());
+    vorel::test::writeBytes((saveFolder() / "settings.cfg").string(), *vorel::encodeStateFile(settings));
 }
 
 void GameProcess::start()

@@ -3,6 +3,7 @@
 // test, with a private home and data folder on an X server of its own, and
 // waits for it within generous bounds.
 
+#include "data/State.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/game/XServer.h"
 
@@ -32,6 +33,8 @@ public:
     void removeEnvironment(const std::string& name);
     // Sends the game's stderr to a file that errors() reads; before start().
     void captureErrors();
+    // Writes the settings file the game reads at start.
+    void writeSettings(const vorel::State& settings) const;
     // The game's address space is limited to that many bytes (RLIMIT_AS).
     void setAddressSpaceLimit(std::uint64_t bytes) { addressSpaceLimit = bytes; }
     // Starts the game; again once it has ended.

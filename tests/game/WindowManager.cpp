@@ -7,11 +7,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <stdexcept>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -39,13 +41,13 @@ bool managed(Display* display)
     return property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != -1;
 }
 
-// The command line that starts the manager on a display of its own.
+// How each manager is started to manage a screen without a session.
 std::vector<std::string> command(const std::string& program)
 {
     if (program == "openbox")
         return {"openbox", "--sm-disable"};
     if (program == "metacity")
-        return {"metacity", "--replace"};
+        return {"metacity", "--replace", "--sm-disable"};
     if (program == "icewm" || program == "fluxbox")
         return {program};
     throw std::invalid_argument("no window manager " + program);
@@ -61,6 +63,13 @@ WindowManager::WindowManager(const std::string& display, const std::string& prog
         throw std::runtime_error("no X display " + display);
     ChildOptions options;
     options.environment["DISPLAY"] = display;
+    options.environment["HOME"] = home.path.string();
+    options.environment["XDG_CONFIG_HOME"] = (home.path / "config").string();
+    options.environment["XDG_DATA_HOME"] = (home.path / "data").string();
+    options.environment["XDG_CACHE_HOME"] = (home.path / "cache").string();
+    // Settings from memory: no settings daemon, no session bus.
+    options.environment["GSETTINGS_BACKEND"] = "memory";
+    options.errorFile = home.file("stderr.txt");
     pid = spawnTiedToTest(arguments, options);
     if (!game_test::eventually([&] { return managed(connection); }, 30)) {
         XCloseDisplay(connection);
@@ -74,6 +83,7 @@ WindowManager::~WindowManager()
 {
     XCloseDisplay(connection);
     kill(pid, SIGTERM);
+    resume(); // a paused manager handles the signal only then
     waitpid(pid, nullptr, 0);
 }
 
@@ -82,7 +92,9 @@ void WindowManager::openOtherWindow()
     other = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 100, 100, 400, 300, 0, 0, 0xFFFFFF);
     XStoreName(connection, other, "other client");
     XMapRaised(connection, other);
-    XSync(connection, False);
+    // Managers that keep a new window from taking the focus of a full-screen
+    // one give it to a window a task bar activates.
+    activate(other);
 }
 
 void WindowManager::activateOtherWindow()
@@ -114,4 +126,24 @@ bool WindowManager::minimised(unsigned long window)
     constexpr long iconicState = 3;
     const Atom state = XInternAtom(connection, "WM_STATE", False);
     return property(connection, window, "WM_STATE", state) == iconicState;
+}
+
+void WindowManager::pause()
+{
+    // Stopped while it holds a grab of the server, the manager would stop
+    // every other client too: it goes on until it is stopped without one.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        kill(pid, SIGSTOP);
+        auto answered = std::async(std::launch::async, [this] { XSync(connection, False); });
+        if (answered.wait_for(std::chrono::seconds(1)) == std::future_status::ready)
+            return;
+        resume();
+        answered.wait();
+    }
+    throw std::runtime_error("the window manager kept the server grabbed");
+}
+
+void WindowManager::resume()
+{
+    kill(pid, SIGCONT);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// A window manager (Openbox, metacity, IceWM or Fluxbox) on a test's private X
-// server, for the cases that need one: a full screen that is granted, focus
-// moving between clients. Also plays a second X client: a window of its own
-// that takes the focus, and activation requests as a task bar sends them.
+// A window manager on a test's private X server, for the cases that need one:
+// a full screen that is granted, focus moving between clients. Also plays a
+// second X client: a window of its own that takes the focus, and activation
+// requests as a task bar sends them.
+
+#include "tests/data/DataTestSupport.h"
 
 #include <string>
 #include <sys/types.h>
@@ -11,15 +13,16 @@ struct _XDisplay;
 
 class WindowManager {
 public:
-    // Starts the program ("openbox", "metacity", "icewm" or "fluxbox") on the
-    // display and waits until it manages the screen; throws when it does not.
+    // Starts program ("openbox", "metacity", "icewm" or "fluxbox") on the
+    // display, with a home folder of its own and its stderr in a file there,
+    // and waits until it manages the screen; throws when it does not.
     explicit WindowManager(const std::string& display, const std::string& program = "openbox");
     // Stops it.
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Maps a window of this client, which the manager gives the focus.
+    // Maps a window of this client and asks the manager to activate it.
     void openOtherWindow();
     // Activates that window as alt-tab does, opening it the first time.
     void activateOtherWindow();
@@ -29,8 +32,12 @@ public:
     unsigned long focused();
     // Whether the manager shows the window as an icon (minimised).
     bool minimised(unsigned long window);
+    // Stops the manager's process, so that it answers nothing, and lets it go on.
+    void pause();
+    void resume();
 
 private:
+    const vorel::test::TemporaryFolder home;
     pid_t pid = -1;
     _XDisplay* connection = nullptr;
     unsigned long other = 0;

@@ -372,6 +372,26 @@ TEST_F(WindowMessages, SetFocusGivesTheWindowTheXInputFocus) {
     EXPECT_EQ(focus, info.info.x11.window);
 }
 
+// A window manager destroys its frames at any time, also while SDL queries
+// them: an error about a window that is not the program's ends nothing, and
+// its own window is not taken for gone.
+TEST_F(WindowMessages, AnXErrorAboutAnotherWindowEndsNothing) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(window->sdl, &info), SDL_TRUE);
+    Display* display = info.info.x11.display;
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window frame = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, frame);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    EXPECT_FALSE(XTranslateCoordinates(display, frame, root, 0, 0, &x, &y, &child));
+    XSync(display, False);
+    EXPECT_TRUE(vorel::win32::windowExists(window->sdl));
+    pump();
+    EXPECT_TRUE(messagesOf(WM_CLOSE).empty());
+}
+
 TEST_F(WindowMessages, PeekWithoutRemoveLeavesTheMessage) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_B);
     MSG first{}, again{}, taken{};

@@ -1,0 +1,82 @@
+#include "platform/win32/SdlWindow.h"
+
+#include <SDL_syswm.h>
+
+#include <chrono>
+#include <thread>
+
+namespace vorel::win32 {
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// How long a window manager may take to map a window before the program goes
+// on without waiting for it; the window then shows whenever it maps it.
+constexpr std::chrono::seconds mapBound{5};
+
+struct X11Window {
+    Display* display = nullptr;
+    ::Window handle = 0;
+};
+
+X11Window x11Window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// Whether the server has the window mapped; false also once it is gone.
+bool isMapped(const X11Window& window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(window.display, window.handle, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+// SDL maps a window and then waits for its map event, which a window manager
+// sends when it gets to it, if ever. Mapping it here first, with a bound on
+// the wait, leaves SDL a mapped window, for which it waits on nothing.
+bool mapWithinBound(SDL_Window* window, const X11Window& x11) {
+    if (isMapped(x11)) return true;
+    XMapRaised(x11.display, x11.handle);
+    const auto deadline = std::chrono::steady_clock::now() + mapBound;
+    while (!isMapped(x11)) {
+        if (std::chrono::steady_clock::now() > deadline || !windowExists(window)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+#endif
+
+}  // namespace
+
+void showWindow(SDL_Window* window, bool restore) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const X11Window x11 = x11Window(window);
+    if (x11.display && (!windowExists(window) || !mapWithinBound(window, x11))) return;
+#endif
+    if (restore) SDL_RestoreWindow(window);
+    SDL_ShowWindow(window);
+}
+
+void hideWindow(SDL_Window* window, bool destroying) {
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL waits for the unmap event of the window it hides, which a window
+    // destroyed by another client never sends: one put first in the queue
+    // ends that wait. When the window is destroyed anyway, the server's own
+    // event that may follow finds it no longer there.
+    const X11Window x11 = x11Window(window);
+    if (x11.display && (destroying || !windowExists(window))) {
+        XEvent unmap{};
+        unmap.xunmap.type = UnmapNotify;
+        unmap.xunmap.display = x11.display;
+        unmap.xunmap.event = x11.handle;
+        unmap.xunmap.window = x11.handle;
+        XPutBackEvent(x11.display, &unmap);
+    }
+#else
+    (void)destroying;
+#endif
+    SDL_HideWindow(window);
+}
+
+}  // namespace vorel::win32
