@@ -62,6 +62,10 @@ void keepPointerInPlace() {
     if (held.shown) SDL_WarpMouseGlobal(screen.x, screen.y);
 }
 
+void fullScreenWindowMoved(HWND window) {
+    if (window && held.window == window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)) held.shown = false;
+}
+
 bool pointerAwaitsWindow(HWND window) {
     return window && held.window == window && !held.shown && capturingWindow() == window;
 }

@@ -178,6 +178,7 @@ void MessageQueue::translateWindowEvent(const SDL_WindowEvent& event) {
         push(window, WM_SIZE, (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED,
              clientPoint(event.data1, event.data2), event.timestamp);
         break;
+    case SDL_WINDOWEVENT_MOVED: fullScreenWindowMoved(window); break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (focusLeft_ == window) focusLeft_ = nullptr;
         push(window, WM_SIZE, SIZE_MINIMIZED, 0, event.timestamp);

@@ -106,5 +106,11 @@ void keepPointerInPlace();
 // Whether SetCursorPos put the pointer on a point of the capturing window that
 // is not yet on a screen: its moves until then are not the player's.
 bool pointerAwaitsWindow(HWND window);
+// A full-screen window moved: the pointer put on it may have stayed behind,
+// or gone with SDL, which puts it back on the window's client point where the
+// window was (metacity restores a full-screen window at its windowed place
+// first). Its moves are not the player's until keepPointerInPlace puts the
+// pointer back on its point.
+void fullScreenWindowMoved(HWND window);
 
 }  // namespace vorel::win32
