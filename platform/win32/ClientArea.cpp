@@ -7,8 +7,14 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #endif
 
 namespace vorel::win32 {
@@ -71,6 +77,42 @@ private:
     std::set<::Window> gone_;
 };
 
+// A lost connection to the X server ends the process as Xlib's own handler
+// does, with its line and status 1, but without exit(): the libraries'
+// clean-up at exit (OpenAL Soft's) would run while the game's other threads
+// still use them, and abort. The log is flushed line by line. SDL installs no
+// handler of its own, so there is none to chain to. Of threads that lose it
+// at once, the first ends the process; the others wait for that.
+int connectionLost(Display* display) {
+    static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+    if (ending.test_and_set()) {
+        for (;;) pause();
+    }
+    const int error = errno;
+    // A closed socket leaves EAGAIN and nothing to read.
+    int pending = 0;
+    if (error == EAGAIN) ioctl(ConnectionNumber(display), FIONREAD, &pending);
+    const bool broken = error == EPIPE || (error == EAGAIN && pending <= 0);
+    if (broken) {
+        std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown).\r\n",
+                     DisplayString(display));
+    } else {
+        std::fprintf(stderr, "XIO:  fatal IO error %d (%s) on X server \"%s\"\r\n", error, std::strerror(error),
+                     DisplayString(display));
+        std::fprintf(stderr, "      after %lu requests (%lu known processed) with %d events remaining.\r\n",
+                     NextRequest(display) - 1, LastKnownRequestProcessed(display), QLength(display));
+    }
+    _exit(1);
+}
+
+// Writes to a connection the server closed fail, and so reach the handler
+// above, rather than raising SIGPIPE; a disposition set by the parent stays.
+void endOnLostConnection() {
+    XSetIOErrorHandler(&connectionLost);
+    struct sigaction current = {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
+}
+
 // Ends the game's use of a window that is gone as a close request does, once.
 void closeGoneWindow(SDL_Window* window) {
     static std::set<Uint32> closed;
@@ -121,7 +163,10 @@ ServerView askServer(SDL_Window* window, bool query) {
 void catchWindowErrors() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && SDL_strcmp(driver, "x11") == 0) WindowErrors::instance().install();
+    if (driver && SDL_strcmp(driver, "x11") == 0) {
+        WindowErrors::instance().install();
+        endOnLostConnection();
+    }
 #endif
 }
 

@@ -42,7 +42,8 @@ HWND findWindowBySdlId(Uint32 id);
 // manager does not grant; otherwise SDL's figures are right.
 SDL_Rect clientArea(SDL_Window* window);
 // From now on, X errors about windows do not end the process (a window
-// manager's frames and the program's own windows may vanish at any time).
+// manager's frames and the program's own windows may vanish at any time),
+// and a lost X connection ends it with status 1 and nothing run at exit.
 void catchWindowErrors();
 // Whether the window still exists on the display, which it asks. A window
 // that another client destroyed gets one WM_CLOSE, as a close request would,

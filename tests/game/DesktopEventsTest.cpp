@@ -1,6 +1,6 @@
 // A desktop's everyday events end to end, on a private X server without a
 // window manager: the pointer leaving the window, keyboards of other layouts,
-// and the window destroyed by another client.
+// the window destroyed by another client and the X server going away.
 
 #include "tests/game/GameProcess.h"
 #include "tests/game/GameSupport.h"
@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -123,6 +124,28 @@ TEST_P(DestroyedWindow, EndsTheGameThroughItsShutDown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, DestroyedWindow, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "Windowed" : "FullScreen"; });
+
+class GoneXServer : public DesktopEvents, public testing::WithParamInterface<bool> {};
+
+// An X server that goes away ends the game as Xlib does, with its line on
+// stderr and status 1; nothing runs at exit while the game's other threads
+// still run (OpenAL Soft's clean-up, which says so on stderr, aborted then).
+TEST_P(GoneXServer, EndsTheGameWithXlibsLineOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(show(GetParam()));
+    display.reset();
+    const std::string name = game->server.name();
+    game->server.stop();
+    ASSERT_EQ(game->wait(30), 1) << game->errors() << game->log();
+    const std::string errors = game->errors();
+    if (errors.rfind("XIO:  fatal IO error ", 0) == 0)
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    else
+        EXPECT_EQ(errors, "X connection to " + name + " broken (explicit kill or server shutdown).\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, GoneXServer, testing::Bool(),
     [](const testing::TestParamInfo<bool>& info) { return info.param ? "Windowed" : "FullScreen"; });
 
 struct LayoutKey {

@@ -52,7 +52,7 @@ public:
     std::string errors() const;
 
     // Stopped after the game (members end in reverse order).
-    const XServer server;
+    XServer server;
     const vorel::test::TemporaryFolder folder;
 
 private:

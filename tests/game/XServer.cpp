@@ -43,6 +43,14 @@ XServer::XServer(int width, int height)
 
 XServer::~XServer()
 {
+    stop();
+}
+
+void XServer::stop()
+{
+    if (pid <= 0)
+        return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    pid = -1;
 }
