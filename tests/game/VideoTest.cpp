@@ -554,7 +554,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordedClip{"FourChannels", 30, 3, 4, 44100, 300.0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GameVideo, SoundThatFindsASourceMidClipKeepsToThePictures)
+// A clip's sound layout: its chunks for the sound thread (65536 values) last
+// about 0.7 s at 44100 Hz in stereo, 3 s at 22050 Hz in mono.
+struct SoundLayout {
+    const char* name;
+    int channels;
+    int rate;
+};
+
+class GameVideoLateSource : public ::testing::TestWithParam<SoundLayout> {};
+
+TEST_P(GameVideoLateSource, SoundKeepsToThePicturesWithoutASkipOrAStall)
 {
     // Silent looping sounds take all four sources; the fifth finds none. The
     // video's sound waits without a source until the first one stops.
@@ -602,8 +612,8 @@ void update(float tpf)
                                                .height = 96,
                                                .fps = 60,
                                                .frames = std::vector(240, vorel::test::yuvBlue),
-                                               .channels = 2,
-                                               .rate = 44100,
+                                               .channels = GetParam().channels,
+                                               .rate = GetParam().rate,
                                                .tone = 440.0,
                                                .toneStepSeconds = step,
                                                .steppedTone = 880.0,
@@ -662,5 +672,9 @@ void update(float tpf)
     EXPECT_NEAR(stepHeard, stepShown, 0.2);
     EXPECT_NEAR(played, length, 0.1 * length + 2 * longestFrame);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GameVideoLateSource,
+                         ::testing::Values(SoundLayout{"Stereo", 2, 44100}, SoundLayout{"Mono", 1, 22050}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
