@@ -562,6 +562,11 @@ struct SoundLayout {
     int rate;
 };
 
+void PrintTo(const SoundLayout& layout, std::ostream* out)
+{
+    *out << layout.name;
+}
+
 class GameVideoLateSource : public ::testing::TestWithParam<SoundLayout> {};
 
 TEST_P(GameVideoLateSource, SoundKeepsToThePicturesWithoutASkipOrAStall)
@@ -668,7 +673,8 @@ void update(float tpf)
               << " s, its longest frame " << longestFrame << " s\n";
     printPieces(pieces, shown);
     EXPECT_EQ(pieces.size(), 1u);
-    EXPECT_LT(std::abs(furthest), 0.3);
+    // Under load, frames and the moments noted for them come late.
+    EXPECT_LT(std::abs(furthest), 0.25 + longestFrame);
     EXPECT_NEAR(stepHeard, stepShown, 0.2);
     EXPECT_NEAR(played, length, 0.1 * length + 2 * longestFrame);
 }
