@@ -70,8 +70,8 @@ void RawSound::dropOldChunks()
     long long handedOver = doneSamples;
     for (const Chunk& chunk : chunks)
         handedOver += static_cast<long long>(chunk.count);
-    const long long from = std::max(shownSamples / channels * channels,
-                                    handedOver - static_cast<long long>(rate) * channels * static_cast<long long>(keptSeconds));
+    const long long kept = static_cast<long long>(rate) * channels * static_cast<long long>(keptSeconds);
+    const long long from = std::max(shownSamples / channels * channels, handedOver - kept);
     while (!chunks.empty() && doneSamples < from) {
         Chunk& front = chunks.front();
         const auto cut = static_cast<std::size_t>(std::min(from - doneSamples, static_cast<long long>(front.count)));

@@ -6,8 +6,9 @@
 // and set closed when the sound ends. The sound thread takes chunks from the
 // front; it stops, frees and drops a closed raw sound at its next tick. While
 // OpenAL has no source left, the sound thread drops what comes before the
-// picture shown, keeps at most the newest seconds and tries again every tick. Any thread may read how far the sound has been
-// played (or dropped) and whether it is playing.
+// picture shown, keeps at most the newest seconds and tries again every tick.
+// Any thread may read how far the sound has been played (or dropped) and
+// whether it is playing.
 
 #include <al.h>
 
@@ -33,7 +34,7 @@ public:
     RawSound(int rate, bool stereo);
 
     // Without a source, the newest seconds kept at most: more than a video
-    // decodes its sound ahead of the picture shown (up to about 2.5 s).
+    // decodes its sound ahead of the picture shown (up to about 2.8 s).
     static constexpr std::size_t keptSeconds = 3;
 
     // Sound thread, lock held: creates the source, turns the queued chunks

@@ -654,8 +654,10 @@ void update(float tpf)
             atFree = clipTime - at;
         if (std::abs(clipTime - at - *atFree) > std::abs(furthest))
             furthest = clipTime - at - *atFree;
+        // When the clip's clock, as the first frame past the step reads it,
+        // was at the step: a late frame does not move it.
         if (stepShown == 0.0 && clipTime >= step)
-            stepShown = at;
+            stepShown = at - (clipTime - step);
     }
     // The start of the first 40 ms of the higher tone heard.
     const std::vector<Piece> pieces = soundPieces(run.recording, run.layout);

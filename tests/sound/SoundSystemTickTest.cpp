@@ -634,7 +634,8 @@ TEST_F(RawSoundTickTest, WithoutASourceDropsWhatComesBeforeThePictureShown)
         ASSERT_FALSE(raw->chunks.empty());
         const std::size_t cut = static_cast<std::size_t>(heard % static_cast<long long>(tone.size()));
         EXPECT_EQ(raw->chunks.front().count, tone.size() - cut);
-        EXPECT_TRUE(std::equal(tone.begin() + static_cast<std::ptrdiff_t>(cut), tone.end(), raw->chunks.front().samples.get()));
+        EXPECT_TRUE(
+            std::equal(tone.begin() + static_cast<std::ptrdiff_t>(cut), tone.end(), raw->chunks.front().samples.get()));
     }
     alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
 }

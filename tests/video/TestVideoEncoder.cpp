@@ -68,7 +68,8 @@ public:
             float** buffer = vorbis_analysis_buffer(&dsp, count);
             for (int i = 0; i < count; ++i, ++written) {
                 const double hertz = stepSample > 0 && written >= stepSample ? steppedTone : tone;
-                const float value = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * written / rate));
+                const float value =
+                    0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * written / rate));
                 for (int channel = 0; channel < channels; ++channel)
                     buffer[channel][i] = value;
             }
