@@ -1,6 +1,7 @@
 #include "render/DesktopDX9TheoraAudioInterface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -52,6 +53,12 @@ void DesktopDX9TheoraAudioInterface::close()
         return;
     std::lock_guard guard(rawSound->lock);
     rawSound->closed = true;
+}
+
+void DesktopDX9TheoraAudioInterface::setShownTime(float seconds)
+{
+    if (rawSound)
+        rawSound->shownSamples = std::llround(static_cast<double>(seconds) * frequency) * std::max(channelCount, 1);
 }
 
 bool DesktopDX9TheoraAudioInterface::getHeardTime(float& seconds)

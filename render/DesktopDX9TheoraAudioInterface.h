@@ -22,6 +22,9 @@ public:
     void close() override;
     // While the raw sound plays: seconds into the sound handed over.
     bool getHeardTime(float& seconds) override;
+    // Tells the raw sound how far the pictures are, so that it starts there
+    // once it finds a source.
+    void setShownTime(float seconds) override;
 
     // Null when there is no audio.
     RCRef<RawSound> rawSound;

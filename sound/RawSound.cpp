@@ -3,6 +3,8 @@
 #include "core/ILog.h"
 #include "sound/PlainSource.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vorel {
@@ -64,14 +66,22 @@ void RawSound::feed(float gain)
 
 void RawSound::dropOldChunks()
 {
-    const std::size_t kept = static_cast<std::size_t>(rate) * (stereo ? 2 : 1) * keptSeconds;
-    std::size_t queued = 0;
+    const long long channels = stereo ? 2 : 1;
+    long long handedOver = doneSamples;
     for (const Chunk& chunk : chunks)
-        queued += chunk.count;
-    while (!chunks.empty() && queued - chunks.front().count >= kept) {
-        queued -= chunks.front().count;
-        doneSamples += static_cast<long long>(chunks.front().count);
-        chunks.pop_front();
+        handedOver += static_cast<long long>(chunk.count);
+    const long long kept = static_cast<long long>(rate) * channels * static_cast<long long>(keptSeconds);
+    const long long from = std::max(shownSamples / channels * channels, handedOver - kept);
+    while (!chunks.empty() && doneSamples < from) {
+        Chunk& front = chunks.front();
+        const auto cut = static_cast<std::size_t>(std::min(from - doneSamples, static_cast<long long>(front.count)));
+        doneSamples += static_cast<long long>(cut);
+        if (cut == front.count) {
+            chunks.pop_front();
+        } else {
+            std::memmove(front.samples.get(), front.samples.get() + cut, (front.count - cut) * sizeof(std::int16_t));
+            front.count -= cut;
+        }
     }
     heardSamples = doneSamples;
 }

@@ -5,9 +5,10 @@
 // Producer: under lock, append chunks at the back (or extend the last one),
 // and set closed when the sound ends. The sound thread takes chunks from the
 // front; it stops, frees and drops a closed raw sound at its next tick. While
-// OpenAL has no source left, the sound thread keeps only the newest chunks and
-// tries again every tick. Any thread may read how far the sound has been
-// played (or dropped) and whether it is playing.
+// OpenAL has no source left, the sound thread drops what comes before the
+// picture shown, keeps at most the newest seconds and tries again every tick.
+// Any thread may read how far the sound has been played (or dropped) and
+// whether it is playing.
 
 #include <al.h>
 
@@ -32,14 +33,13 @@ public:
 
     RawSound(int rate, bool stereo);
 
-    // Without a source, the newest seconds kept: a video decodes its sound up
-    // to about two seconds ahead of the picture shown, so what is heard once a
-    // source frees is what belongs to that picture.
-    static constexpr std::size_t keptSeconds = 2;
+    // Without a source, the newest seconds kept at most: more than a video
+    // decodes its sound ahead of the picture shown (up to about 2.8 s).
+    static constexpr std::size_t keptSeconds = 3;
 
     // Sound thread, lock held: creates the source, turns the queued chunks
     // into buffers at gain, plays, and deletes the processed buffers. Without
-    // a source it drops the oldest chunks beyond keptSeconds.
+    // a source it drops the values before shownSamples and beyond keptSeconds.
     void feed(float gain);
     // Sound thread, lock held: stops the source, deletes it with its buffers
     // and frees every queued chunk.
@@ -58,11 +58,14 @@ public:
 
     // 16-bit values played through or dropped, up to the one being heard.
     std::atomic<long long> heardSamples{0};
+    // 16-bit values up to the picture shown, set by a clip that keeps to its
+    // sound: once a source frees, the sound starts at that picture.
+    std::atomic<long long> shownSamples{0};
     // The source is playing.
     std::atomic<bool> playing{false};
 
 private:
-    // The oldest queued chunks beyond keptSeconds are dropped.
+    // The queued values before shownSamples and beyond keptSeconds are dropped.
     void dropOldChunks();
     void countPlayed();
 

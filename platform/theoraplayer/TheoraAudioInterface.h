@@ -23,6 +23,8 @@ public:
     // Seconds into the samples handed over that are being heard now; false
     // while that is not known (the sound is not playing).
     virtual bool getHeardTime(float& /*seconds*/) { return false; }
+    // The clip's time after each update while it keeps to its sound.
+    virtual void setShownTime(float /*seconds*/) {}
 
     int getFrequency() const { return frequency; }
     int getChannelCount() const { return channelCount; }

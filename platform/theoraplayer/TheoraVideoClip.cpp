@@ -80,6 +80,8 @@ void TheoraVideoClip::update(float dt)
     } else if (duration > 0.0f && time > duration) {
         time = duration;
     }
+    if (!autoRestart && audioInterface)
+        audioInterface->setShownTime(time);
 }
 
 void TheoraVideoClip::setAutoRestart(bool value)

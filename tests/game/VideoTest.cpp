@@ -2,7 +2,8 @@
 // sample's assets, scenario scripts and clips made by the test encoder: a
 // clip too large to precache leaves the game running in little memory, and a
 // clip's sound, recorded with OpenAL Soft's wave writer while busy loops load
-// every core, is one stretch that keeps to the pictures.
+// every core, is one stretch that keeps to the pictures, as it does when it
+// finds an OpenAL source only in the middle of the clip.
 
 #include "tests/data/DataTestSupport.h"
 #include "tests/game/GameProcess.h"
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
@@ -249,13 +251,17 @@ std::vector<Piece> soundPieces(const std::string& wave, const WaveLayout& layout
 
 // Runs the game with OpenAL Soft's wave writer recording its mix while one
 // busy loop per core loads the machine, noting the moments of the log lines
-// against the recording's length.
+// against the recording's length. OpenAL has its default number of sources
+// unless sources is given; the machine is left idle unless loaded.
 class LoadedRecording {
 public:
-    explicit LoadedRecording(const fs::path& archive) : game(archive.string()), watch(game)
+    explicit LoadedRecording(const fs::path& archive, int sources = 0, bool loaded = true)
+        : game(archive.string()), watch(game), loaded(loaded)
     {
         const fs::path config = game.folder.path / "alsoft.conf";
-        std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wave.string() << "\n";
+        std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\n"
+                              << (sources > 0 ? "sources=" + std::to_string(sources) + "\n" : "")
+                              << "[wave]\nfile=" << wave.string() << "\n";
         game.setEnvironment("ALSOFT_DRIVERS", "wave");
         game.setEnvironment("ALSOFT_CONF", config.string());
     }
@@ -266,7 +272,7 @@ public:
     {
         std::atomic<bool> loading{true};
         std::vector<std::thread> busy;
-        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        for (unsigned i = 0; loaded && i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
             busy.emplace_back([&] {
                 volatile unsigned long spin = 0;
                 while (loading.load(std::memory_order_relaxed))
@@ -304,9 +310,10 @@ public:
     }
 
     // Seconds into the recording when the line appeared.
-    double secondsAt(const std::string& line) const
+    double secondsAt(const std::string& line) const { return secondsAt(*watch.find(line)); }
+    double secondsAt(const LogWatch::Moment& moment) const
     {
-        return static_cast<double>(watch.find(line)->measure - static_cast<long>(layout.dataOffset)) /
+        return static_cast<double>(moment.measure - static_cast<long>(layout.dataOffset)) /
             (2.0 * layout.channels * layout.rate);
     }
 
@@ -315,6 +322,9 @@ public:
     LogWatch watch;
     std::string recording;
     WaveLayout layout;
+
+private:
+    const bool loaded;
 };
 
 // The pitch of the first channel's tone within the piece: upward zero
@@ -543,5 +553,136 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordedClip{"FiveOneChannels", 30, 3, 6, 48000, 300.0, false},
                       RecordedClip{"FourChannels", 30, 3, 4, 44100, 300.0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A clip's sound layout: its chunks for the sound thread (65536 values) last
+// about 0.7 s at 44100 Hz in stereo, 3 s at 22050 Hz in mono.
+struct SoundLayout {
+    const char* name;
+    int channels;
+    int rate;
+};
+
+void PrintTo(const SoundLayout& layout, std::ostream* out)
+{
+    *out << layout.name;
+}
+
+class GameVideoLateSource : public ::testing::TestWithParam<SoundLayout> {};
+
+TEST_P(GameVideoLateSource, SoundKeepsToThePicturesWithoutASkipOrAStall)
+{
+    // Silent looping sounds take all four sources; the fifth finds none. The
+    // video's sound waits without a source until the first one stops.
+    const char* const script = R"(
+Sound@ first;
+Video@ clip;
+int frames = 0;
+bool shown = false;
+bool freed = false;
+void main() {}
+void update(float tpf)
+{
+    frames++;
+    if (frames == 2) {
+        @first = playSound("sounds/bell", 0.0, true);
+        for (int i = 0; i < 4; i++)
+            playSound("sounds/bell", 0.0, true);
+    } else if (frames == 20) {
+        @clip = Video("videos/clip", false);
+        clip.width = 640;
+        clip.height = 360;
+        addVideo(clip);
+        print("clip added");
+    } else if (clip !is null && !shown) {
+        shown = true;
+        print("clip showing");
+    }
+    if (shown && !freed && clip.time > 1.5) {
+        freed = true;
+        first.stop();
+        print("source freed");
+    }
+    if (shown)
+        print("time " + clip.time);
+    if (shown && clip.done) {
+        print("clip done");
+        exit();
+    }
+}
+)";
+    constexpr double length = 4.0;
+    constexpr double step = 2.5;
+    const vorel::test::TemporaryFolder folder;
+    const std::string bytes = encodeTestVideo({.width = 160,
+                                               .height = 96,
+                                               .fps = 60,
+                                               .frames = std::vector(240, vorel::test::yuvBlue),
+                                               .channels = GetParam().channels,
+                                               .rate = GetParam().rate,
+                                               .tone = 440.0,
+                                               .toneStepSeconds = step,
+                                               .steppedTone = 880.0,
+                                               .soundPageSeconds = 1.0});
+    LoadedRecording run(packScenario(folder.path, script, {{"clip", bytes}}), 4, false);
+    run.run("clip done");
+    if (HasFatalFailure())
+        return;
+    for (const char* line : {"No OpenAL source left for sounds/bell.ogg.",
+                             "No OpenAL source left for a video's sound; it plays once one is free.", "source freed",
+                             "clip showing", "clip done"})
+        ASSERT_TRUE(run.watch.find(line)) << line << " missing from\n" << run.game.log();
+
+    // The clip's time less the recording's, from the frame that frees the
+    // source on: the same throughout unless the pictures skip or stall.
+    const double freed = run.secondsAt("source freed");
+    std::optional<double> atFree;
+    double furthest = 0.0;
+    double stepShown = 0.0;
+    double longestFrame = 0.0;
+    const LogWatch::Moment* previous = nullptr;
+    for (const LogWatch::Moment& moment : run.watch.moments) {
+        if (moment.line.rfind("time ", 0) != 0)
+            continue;
+        if (previous)
+            longestFrame = std::max(longestFrame, std::chrono::duration<double>(moment.when - previous->when).count());
+        previous = &moment;
+        const double clipTime = std::stod(moment.line.substr(5));
+        const double at = run.secondsAt(moment);
+        if (at < freed)
+            continue;
+        if (!atFree)
+            atFree = clipTime - at;
+        if (std::abs(clipTime - at - *atFree) > std::abs(furthest))
+            furthest = clipTime - at - *atFree;
+        // When the clip's clock, as the first frame past the step reads it,
+        // was at the step: a late frame does not move it.
+        if (stepShown == 0.0 && clipTime >= step)
+            stepShown = at - (clipTime - step);
+    }
+    // The start of the first 40 ms of the higher tone heard.
+    const std::vector<Piece> pieces = soundPieces(run.recording, run.layout);
+    ASSERT_FALSE(pieces.empty());
+    double stepHeard = 0.0;
+    for (double at = pieces.front().start; stepHeard == 0.0 && at + 0.04 < pieces.front().end; at += 0.005) {
+        if (toneFrequency(run, {at, at + 0.04}) > 660.0)
+            stepHeard = at;
+    }
+    const double shown = run.secondsAt("clip showing");
+    const double played = run.secondsAt("clip done") - shown;
+    std::cout << "source freed " << freed - shown << " s after the clip showed; from then its time less the "
+              << "recording's strays by up to " << furthest << " s; the tone steps at " << stepHeard - shown
+              << " s, the picture at " << stepShown - shown << " s; " << length << " s clip played in " << played
+              << " s, its longest frame " << longestFrame << " s\n";
+    printPieces(pieces, shown);
+    EXPECT_EQ(pieces.size(), 1u);
+    // Under load, frames and the moments noted for them come late.
+    EXPECT_LT(std::abs(furthest), 0.25 + longestFrame);
+    EXPECT_NEAR(stepHeard, stepShown, 0.2);
+    EXPECT_NEAR(played, length, 0.1 * length + 2 * longestFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GameVideoLateSource,
+                         ::testing::Values(SoundLayout{"Stereo", 2, 44100}, SoundLayout{"Mono", 1, 22050}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -608,6 +608,38 @@ TEST_F(SoundSystemTickTest, RawSoundWithoutASourceStaysSmallAndPlaysOnceOneFrees
     alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
 }
 
+// Without a source, six seconds queued in chunks of two: the values before the
+// picture shown are dropped, to the sample, and at most the newest keptSeconds
+// are kept.
+TEST_F(RawSoundTickTest, WithoutASourceDropsWhatComesBeforeThePictureShown)
+{
+    std::vector<ALuint> taken;
+    for (ALuint source = 0; alGenSources(1, &source), alGetError() == AL_NO_ERROR;)
+        taken.push_back(source);
+    const std::vector<std::int16_t> tone = test::tone(2.0, 22050, 2);
+    for (const auto& [shownSeconds, heardSeconds] : {std::pair{0.0, 6.0 - RawSound::keptSeconds}, {4.25, 4.25}}) {
+        SCOPED_TRACE(shownSeconds);
+        {
+            const std::lock_guard guard(raw->lock);
+            raw->closed = true;
+        }
+        raw = module.addRawSound(22050, 2);
+        for (int i = 0; i < 3; ++i)
+            queue(2.0);
+        raw->shownSamples = std::llround(shownSeconds * 22050) * 2;
+        module.tick();
+        const long long heard = std::llround(heardSeconds * 22050) * 2;
+        EXPECT_EQ(raw->source, 0u);
+        EXPECT_EQ(raw->heardSamples, heard);
+        ASSERT_FALSE(raw->chunks.empty());
+        const std::size_t cut = static_cast<std::size_t>(heard % static_cast<long long>(tone.size()));
+        EXPECT_EQ(raw->chunks.front().count, tone.size() - cut);
+        EXPECT_TRUE(
+            std::equal(tone.begin() + static_cast<std::ptrdiff_t>(cut), tone.end(), raw->chunks.front().samples.get()));
+    }
+    alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
+}
+
 TEST_F(RawSoundTickTest, ClosingStopsAtOnceAndFreesEverything)
 {
     queue(1.0);

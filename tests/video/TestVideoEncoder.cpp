@@ -26,8 +26,9 @@ void appendPages(ogg_stream_state& stream, std::string& out, bool flush)
 
 class SoundEncoder {
 public:
-    SoundEncoder(int channels, int rate, double tone, double pageSeconds)
-        : channels(channels), rate(rate), tone(tone), pageSamples(static_cast<long long>(pageSeconds * rate))
+    SoundEncoder(int channels, int rate, double tone, long long stepSample, double steppedTone, double pageSeconds)
+        : channels(channels), rate(rate), tone(tone), stepSample(stepSample), steppedTone(steppedTone),
+          pageSamples(static_cast<long long>(pageSeconds * rate))
     {
         vorbis_info_init(&info);
         if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0)
@@ -66,7 +67,9 @@ public:
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, count);
             for (int i = 0; i < count; ++i, ++written) {
-                const float value = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * tone * written / rate));
+                const double hertz = stepSample > 0 && written >= stepSample ? steppedTone : tone;
+                const float value =
+                    0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * written / rate));
                 for (int channel = 0; channel < channels; ++channel)
                     buffer[channel][i] = value;
             }
@@ -89,6 +92,8 @@ private:
     int channels;
     int rate;
     double tone;
+    long long stepSample;
+    double steppedTone;
     long long pageSamples;
     long long written = 0;
     long long flushed = 0;
@@ -127,7 +132,9 @@ std::string encodeTestVideo(const TestVideoSpec& spec)
 
     std::unique_ptr<SoundEncoder> sound;
     if (spec.channels > 0)
-        sound = std::make_unique<SoundEncoder>(spec.channels, spec.rate, spec.tone, spec.soundPageSeconds);
+        sound = std::make_unique<SoundEncoder>(
+            spec.channels, spec.rate, spec.tone, static_cast<long long>(spec.toneStepSeconds * spec.rate),
+            spec.steppedTone, spec.soundPageSeconds);
     ogg_packet packet;
     bool first = true;
     while (th_encode_flushheader(encoder, &comment, &packet) > 0) {

@@ -19,10 +19,13 @@ struct TestVideoSpec {
     // makes the pictures' packets as large as a camera's.
     int grain = 0;
     // Sound: none when channels is 0. A sine of tone Hz at amplitude 0.5 on
-    // every channel for the length of the video.
+    // every channel for the length of the video; from toneStepSeconds on (when
+    // not 0) at steppedTone Hz.
     int channels = 0;
     int rate = 22050;
     double tone = 440.0;
+    double toneStepSeconds = 0.0;
+    double steppedTone = 880.0;
     // 0: the sound encoded with a picture follows it in a page of its own.
     // Else sound pages of about this many seconds, each following the
     // picture of its last sample, as ffmpeg's Ogg muxer lays them out.
