@@ -1,7 +1,6 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/SdlWindow.h"
-
-#include <SDL_syswm.h>
+#include "platform/win32/X11Window.h"
 
 #include <optional>
 
@@ -133,11 +132,10 @@ struct ServerView {
 ServerView askServer(SDL_Window* window, bool query) {
     ServerView view;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return view;
-    Display* display = info.info.x11.display;
-    const ::Window handle = info.info.x11.window;
+    const X11Window x11 = x11Window(window);
+    if (!x11.display) return view;
+    Display* display = x11.display;
+    const ::Window handle = x11.handle;
     WindowErrors& errors = WindowErrors::instance();
     errors.watch(display, handle);
     ::Window root = 0, child = 0;

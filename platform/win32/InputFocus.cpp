@@ -1,6 +1,5 @@
 #include "platform/win32/SdlWindow.h"
-
-#include <SDL_syswm.h>
+#include "platform/win32/X11Window.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -19,11 +18,10 @@ int ignoreError(Display*, XErrorEvent*) {
 
 bool managerKeepsActive(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* display = info.info.x11.display;
-    const ::Window own = info.info.x11.window;
+    const X11Window x11 = x11Window(window);
+    if (!x11.display) return false;
+    Display* display = x11.display;
+    const ::Window own = x11.handle;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, left = 0;
@@ -51,15 +49,13 @@ bool managerKeepsActive(SDL_Window* window) {
 
 void takeInputFocus(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    if (const X11Window x11 = x11Window(window); x11.display) {
         // Only a viewable window takes the focus; SDL asks for it also while
         // a window manager still maps the window, which the server refuses
         // with an error that Xlib's own handler ends the process on. A window
         // that is not viewable yet gets the focus when the manager activates it.
-        Display* display = info.info.x11.display;
-        const ::Window handle = info.info.x11.window;
+        Display* display = x11.display;
+        const ::Window handle = x11.handle;
         XSync(display, False);
         int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreError);
         XWindowAttributes attributes;

@@ -1,6 +1,5 @@
 #include "platform/win32/SdlWindow.h"
-
-#include <SDL_syswm.h>
+#include "platform/win32/X11Window.h"
 
 #include <chrono>
 #include <thread>
@@ -12,18 +11,6 @@ namespace {
 // How long a window manager may take to map a window before the program goes
 // on without waiting for it; the window then shows whenever it maps it.
 constexpr std::chrono::seconds mapBound{5};
-
-struct X11Window {
-    Display* display = nullptr;
-    ::Window handle = 0;
-};
-
-X11Window x11Window(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return {};
-    return {info.info.x11.display, info.info.x11.window};
-}
 
 // Whether the server has the window mapped; false also once it is gone.
 bool isMapped(const X11Window& window) {
