@@ -373,21 +373,22 @@ void printPieces(const std::vector<Piece>& pieces, double from)
     std::cout << " s after the line \"clip showing\"\n";
 }
 
-TEST(GameVideo, ClipSoundUnderLoadIsOneStretchWithThePictures)
+// The first lines of a recorded clip's script: showClip(), called once a
+// frame first thing in update, counts the frames, adds the clip NAME at
+// 640x360 in frame AT ("clip added"), says when it shows ("clip showing") and
+// then returns true.
+std::string showsClip(const std::string& name, int at)
 {
-    // The tone clip plays on in the scene after it is done while a silent
-    // clip follows.
-    const char* const script = R"(
+    return R"(
 Video@ clip;
-Video@ next;
 int frames = 0;
 bool shown = false;
 void main() {}
-void update(float tpf)
+bool showClip()
 {
     frames++;
-    if (frames == 5) {
-        @clip = Video("videos/tone", false);
+    if (frames == )" + std::to_string(at) + R"() {
+        @clip = Video("videos/)" + name + R"(", false);
         clip.width = 640;
         clip.height = 360;
         addVideo(clip);
@@ -396,6 +397,20 @@ void update(float tpf)
         shown = true;
         print("clip showing");
     }
+    return shown;
+}
+)";
+}
+
+TEST(GameVideo, ClipSoundUnderLoadIsOneStretchWithThePictures)
+{
+    // The tone clip plays on in the scene after it is done while a silent
+    // clip follows.
+    const std::string script = showsClip("tone", 5) + R"(
+Video@ next;
+void update(float tpf)
+{
+    showClip();
     if (shown && next is null && clip.time > 5)
         print("frame");
     if (shown && next is null && clip.done) {
@@ -463,26 +478,12 @@ TEST_P(GameVideoSound, IsOneStretchAtItsPitchAndTheClipPlaysInItsLength)
 {
     const RecordedClip clip = GetParam();
     // The stall spins while the save "stall" exists; the test removes it.
-    const std::string script = std::string(R"(
-const bool stall = )") + (clip.stall ? "true" : "false") + ";\nconst float length = " + std::to_string(clip.seconds) + R"(;
-Video@ clip;
-int frames = 0;
-bool shown = false;
+    const std::string script = showsClip("clip", 5) + "const bool stall = " + (clip.stall ? "true" : "false") +
+        ";\nconst float length = " + std::to_string(clip.seconds) + R"(;
 bool stalled = false;
-void main() {}
 void update(float tpf)
 {
-    frames++;
-    if (frames == 5) {
-        @clip = Video("videos/clip", false);
-        clip.width = 640;
-        clip.height = 360;
-        addVideo(clip);
-        print("clip added");
-    } else if (clip !is null && !shown) {
-        shown = true;
-        print("clip showing");
-    }
+    showClip();
     if (stall && shown && !stalled && clip.time > 1.5) {
         stalled = true;
         save("stall");
@@ -573,29 +574,16 @@ TEST_P(GameVideoLateSource, SoundKeepsToThePicturesWithoutASkipOrAStall)
 {
     // Silent looping sounds take all four sources; the fifth finds none. The
     // video's sound waits without a source until the first one stops.
-    const char* const script = R"(
+    const std::string script = showsClip("clip", 20) + R"(
 Sound@ first;
-Video@ clip;
-int frames = 0;
-bool shown = false;
 bool freed = false;
-void main() {}
 void update(float tpf)
 {
-    frames++;
+    showClip();
     if (frames == 2) {
         @first = playSound("sounds/bell", 0.0, true);
         for (int i = 0; i < 4; i++)
             playSound("sounds/bell", 0.0, true);
-    } else if (frames == 20) {
-        @clip = Video("videos/clip", false);
-        clip.width = 640;
-        clip.height = 360;
-        addVideo(clip);
-        print("clip added");
-    } else if (clip !is null && !shown) {
-        shown = true;
-        print("clip showing");
     }
     if (shown && !freed && clip.time > 1.5) {
         freed = true;

@@ -83,6 +83,16 @@ protected:
         SDL_PushEvent(&event);
     }
 
+    void pushMotion(int x, int y, Uint32 buttons = 0) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = windowId();
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = buttons;
+        SDL_PushEvent(&event);
+    }
+
     void pushWindowEvent(SDL_WindowEventID id) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
@@ -126,14 +136,8 @@ constexpr bool extendedOf(LPARAM flags) {
 }
 
 TEST_F(WindowMessages, MouseMovesCarryClientCoordinates) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = windowId();
-    event.motion.x = 30;
-    event.motion.y = 45;
-    SDL_PushEvent(&event);
-    event.motion.x = -3;  // outside the client area while captured
-    SDL_PushEvent(&event);
+    pushMotion(30, 45);
+    pushMotion(-3, 45);  // outside the client area while captured
     dispatchNext(2);
     const auto moves = messagesOf(WM_MOUSEMOVE);
     ASSERT_EQ(moves.size(), 2u);
@@ -162,13 +166,7 @@ TEST_F(WindowMessages, LeavingWithoutAButtonIsNoMove) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         received.clear();
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = windowId();
-        event.motion.x = c.x;
-        event.motion.y = c.y;
-        event.motion.state = c.buttons;
-        SDL_PushEvent(&event);
+        pushMotion(c.x, c.y, c.buttons);
         if (c.leaves) pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
         pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
         dispatchNext(c.moves ? 2 : 1);
@@ -432,12 +430,7 @@ TEST_F(WindowMessages, ClientAndScreenPointsDifferByTheWindowPosition) {
 TEST_F(WindowMessages, APictureOfAnotherSizeGivesClientPointsInItsPixels) {
     window->pictureWidth = 160;
     window->pictureHeight = 50;
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = windowId();
-    event.motion.x = 101;
-    event.motion.y = 75;
-    SDL_PushEvent(&event);
+    pushMotion(101, 75);
     dispatchNext(1);
     const auto moves = messagesOf(WM_MOUSEMOVE);
     ASSERT_EQ(moves.size(), 1u);
@@ -565,12 +558,7 @@ TEST_F(WindowMessages, APointOffTheScreensLeavesThePointerWhereItIs) {
     SDL_GetGlobalMouseState(&nowX, &nowY);
     EXPECT_EQ(nowX, x);
     EXPECT_EQ(nowY, y);
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = windowId();
-    event.motion.x = 10;
-    event.motion.y = 20;
-    SDL_PushEvent(&event);
+    pushMotion(10, 20);
     pump();
     EXPECT_TRUE(messagesOf(WM_MOUSEMOVE).empty());
     ReleaseCapture();
