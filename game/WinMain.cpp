@@ -45,8 +45,10 @@ std::string failedStartCause(const Core::RunResult& result, const DesktopDX9Rend
     if (result.failedModule == screen) {
         if (!screen->window)
             return "could not open a window (no usable X or Wayland display)";
-        return screen->device ? "could not start the texture loader threads"
-                              : "could not create the graphics device (OpenGL 3.3 is needed)";
+        if (screen->device)
+            return "could not start the texture loader threads";
+        return IsWindow(screen->window) ? "could not create the graphics device (OpenGL 3.3 is needed)"
+                                        : "its window was destroyed before the graphics device was created";
     }
     if (result.failedModule == sound)
         return sound->threadRefused ? "could not start the sound thread" : "no audio device could be opened";

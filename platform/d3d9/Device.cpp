@@ -65,12 +65,12 @@ std::array<GLfloat, 4> colorComponents(D3DCOLOR color) {
 
 HRESULT Device::create(IDirect3D9* direct3D, HWND handle, D3DPRESENT_PARAMETERS* parameters, Device** device) {
     std::shared_ptr<HWND__> window = win32::findWindow(parameters->hDeviceWindow ? parameters->hDeviceWindow : handle);
-    // SDL takes a gone window's visual from a query that failed.
-    if (!window || !win32::windowExists(window->sdl)) return D3DERR_INVALIDCALL;
-    SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
+    if (!window) return D3DERR_INVALIDCALL;
+    SDL_GLContext context = nullptr;
+    if (!win32::whileWindowStays(window->sdl, [&] { context = SDL_GL_CreateContext(window->sdl); }))
+        return D3DERR_INVALIDCALL;
     if (!context) {
-        // A window destroyed meanwhile is no fault of OpenGL's.
-        if (win32::windowExists(window->sdl)) SDL_Log("OpenGL context could not be created: %s", SDL_GetError());
+        SDL_Log("OpenGL context could not be created: %s", SDL_GetError());
         return D3DERR_NOTAVAILABLE;
     }
     auto* created = new Device(direct3D, std::move(window), context);

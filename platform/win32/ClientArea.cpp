@@ -172,6 +172,22 @@ bool windowExists(SDL_Window* window) {
     return !askServer(window, true).gone;
 }
 
+bool whileWindowStays(SDL_Window* window, const std::function<void()>& use) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (Display* display = x11Window(window).display) {
+        XGrabServer(display);
+        const bool exists = windowExists(window);
+        if (exists) use();
+        XUngrabServer(display);
+        XFlush(display);
+        return exists;
+    }
+#endif
+    if (!windowExists(window)) return false;
+    use();
+    return true;
+}
+
 bool windowKnownGone(SDL_Window* window) {
     return askServer(window, false).gone;
 }

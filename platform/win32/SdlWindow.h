@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 
 struct HWND__ {
@@ -50,6 +51,11 @@ void catchWindowErrors();
 // once this or clientArea finds it gone (windowed, clientArea learns it from
 // the errors of the requests that failed on it).
 bool windowExists(SDL_Window* window);
+// Runs `use` once the window is found to exist, with the X server serving this
+// program alone meanwhile, so that no other client destroys the window under
+// it (SDL reads a gone window's attributes without checking them). False,
+// without running `use`, for a gone window.
+bool whileWindowStays(SDL_Window* window, const std::function<void()>& use);
 // Whether the window is gone as far as the replies to earlier requests tell
 // (in full screen, clientArea's own query); asks the server nothing.
 bool windowKnownGone(SDL_Window* window);

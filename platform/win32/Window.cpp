@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace vorel::win32 {
 namespace {
@@ -99,11 +100,17 @@ HWND findWindowBySdlId(Uint32 id) {
 }
 
 HWND windowAtScreenPoint(int x, int y) {
-    WindowTable& t = table();
-    std::lock_guard lock(t.mutex);
-    for (auto& [handle, window] : t.windows) {
+    std::vector<std::shared_ptr<HWND__>> windows;
+    {
+        WindowTable& t = table();
+        std::lock_guard lock(t.mutex);
+        for (const auto& entry : t.windows) windows.push_back(entry.second);
+    }
+    // Outside the lock: asking for a client area can find the window gone and
+    // look it up to close it.
+    for (const auto& window : windows) {
         const SDL_Rect area = clientArea(window->sdl);
-        if (x >= area.x && y >= area.y && x < area.x + area.w && y < area.y + area.h) return handle;
+        if (x >= area.x && y >= area.y && x < area.x + area.w && y < area.y + area.h) return window.get();
     }
     return nullptr;
 }
@@ -212,6 +219,12 @@ BOOL WINAPI DestroyWindow(HWND handle) {
     }
     hideWindow(window->sdl, true);
     return TRUE;
+}
+
+// False also for a window that another client destroyed on the server.
+BOOL WINAPI IsWindow(HWND handle) {
+    std::shared_ptr<HWND__> window = findWindow(handle);
+    return window && windowExists(window->sdl) ? TRUE : FALSE;
 }
 
 BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL) {

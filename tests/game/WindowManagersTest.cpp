@@ -105,7 +105,8 @@ TEST_P(FullScreenUnderAManager, AManagerThatStopsAnsweringDoesNotHoldTheStartUp)
 }
 
 // Destroyed as soon as it exists, the window ends the game during its
-// start-up (its one line on stderr) or through its shut-down.
+// start-up (its one line on stderr, which names the window) or through its
+// shut-down.
 TEST_P(FullScreenUnderAManager, AWindowDestroyedAsSoonAsItExistsEndsTheGame)
 {
     ASSERT_NO_FATAL_FAILURE(prepare(GetParam(), false));
@@ -121,9 +122,10 @@ TEST_P(FullScreenUnderAManager, AWindowDestroyedAsSoonAsItExistsEndsTheGame)
     display->destroy(window);
     const int status = game->wait(30);
     const std::string errors = game->errors();
+    const std::string line
+        = "vorel: could not start: its window was destroyed before the graphics device was created (see ";
     if (status == 1)
-        EXPECT_EQ(errors.rfind("vorel: could not start: ", 0) == 0 && errors.find('\n') == errors.size() - 1, true)
-            << errors;
+        EXPECT_EQ(errors.rfind(line, 0) == 0 && errors.find('\n') == errors.size() - 1, true) << errors;
     else
         EXPECT_EQ(status, 0) << errors << game->log();
 }

@@ -5,7 +5,13 @@
 #include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -388,6 +394,86 @@ TEST_F(WindowMessages, AnXErrorAboutAnotherWindowEndsNothing) {
     EXPECT_TRUE(vorel::win32::windowExists(window->sdl));
     pump();
     EXPECT_TRUE(messagesOf(WM_CLOSE).empty());
+}
+
+// Ends the test program when the calls in its scope have not returned in
+// time, so that a deadlock fails at once rather than at the suite's limit.
+class Deadline {
+public:
+    explicit Deadline(std::chrono::seconds limit)
+        : watcher([this, limit] {
+              std::unique_lock lock(mutex);
+              if (!done.wait_for(lock, limit, [this] { return finished; })) {
+                  std::fprintf(stderr, "Still waiting after %d s\n", static_cast<int>(limit.count()));
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Deadline() {
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        done.notify_one();
+        watcher.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watcher;
+};
+
+// Another client may destroy a full-screen window just as the program puts
+// the pointer on it: the window is found gone there and closed once, and
+// neither that nor destroying it waits.
+TEST_F(WindowMessages, AFullScreenWindowDestroyedByAnotherClientIsClosedOnce) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(window->sdl, &info), SDL_TRUE);
+    ASSERT_EQ(SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP), 0);
+    drain();
+    SetCapture(window);
+    XDestroyWindow(info.info.x11.display, info.info.x11.window);
+    XSync(info.info.x11.display, False);
+    {
+        Deadline deadline(std::chrono::seconds(10));
+        SetCursorPos(100, 100);
+        SetCursorPos(200, 200);
+        pump();
+        ReleaseCapture();
+        EXPECT_TRUE(DestroyWindow(window));
+    }
+    window = nullptr;
+    EXPECT_EQ(messagesOf(WM_CLOSE).size(), 1u);
+}
+
+// Another client's destroying the window waits until the program has used it;
+// a window destroyed before is not used at all.
+TEST_F(WindowMessages, AnotherClientCannotDestroyTheWindowWhileItIsUsed) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(window->sdl, &info), SDL_TRUE);
+    Display* other = XOpenDisplay(DisplayString(info.info.x11.display));
+    ASSERT_NE(other, nullptr);
+    XWindowAttributes attributes{};
+    Status found = 0;
+    const bool used = vorel::win32::whileWindowStays(window->sdl, [&] {
+        XDestroyWindow(other, info.info.x11.window);
+        XFlush(other);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        found = XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
+    });
+    EXPECT_TRUE(used);
+    EXPECT_NE(found, 0);
+    XSync(other, False);
+    XCloseDisplay(other);
+    bool usedAgain = false;
+    EXPECT_FALSE(vorel::win32::whileWindowStays(window->sdl, [&] { usedAgain = true; }));
+    EXPECT_FALSE(usedAgain);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(DestroyWindow(window));
+    window = nullptr;
 }
 
 TEST_F(WindowMessages, PeekWithoutRemoveLeavesTheMessage) {
