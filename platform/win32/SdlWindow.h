@@ -64,6 +64,9 @@ bool windowKnownGone(SDL_Window* window);
 // restoring, but waits at most a few seconds for a window manager to map it,
 // and not at all for a window that another client destroyed (which closes).
 void showWindow(SDL_Window* window, bool restore);
+// Minimises the window as SDL_MinimizeWindow does, but a full-screen window
+// stays full screen meanwhile.
+void minimiseWindow(SDL_Window* window);
 // Hides the window as SDL_HideWindow does, without waiting for the unmap event
 // of a window that another client destroyed, nor, when destroying, of any.
 void hideWindow(SDL_Window* window, bool destroying);

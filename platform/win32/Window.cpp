@@ -194,7 +194,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
     case SW_HIDE: hideWindow(window->sdl, false); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: SDL_MinimizeWindow(window->sdl); break;
+    case SW_SHOWMINNOACTIVE: minimiseWindow(window->sdl); break;
     case SW_MAXIMIZE:
         showWindow(window->sdl, false);
         SDL_MaximizeWindow(window->sdl);

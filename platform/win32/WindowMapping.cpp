@@ -44,6 +44,24 @@ void showWindow(SDL_Window* window, bool restore) {
     SDL_ShowWindow(window);
 }
 
+void minimiseWindow(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL leaves full screen before it minimises, and enters it again only
+    // once it sees the window restored, which it misses when the window comes
+    // back before it looks (a quick switch away and back). Iconified as it
+    // is, the window comes back as the manager keeps it: full screen.
+    if (const X11Window x11 = x11Window(window); x11.display) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(x11.display, x11.handle, &attributes)) {
+            XIconifyWindow(x11.display, x11.handle, XScreenNumberOfScreen(attributes.screen));
+            XFlush(x11.display);
+        }
+        return;
+    }
+#endif
+    SDL_MinimizeWindow(window);
+}
+
 void hideWindow(SDL_Window* window, bool destroying) {
     if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return;
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
@@ -82,6 +83,37 @@ TEST_P(FullScreenUnderAManager, SettlesAndOnlyAnotherClientsActivationMinimisesI
     manager->activate(window);
     ASSERT_TRUE(eventually([&] { return !manager->minimised(window) && fullScreen(); }, 30)) << game->log();
     ASSERT_TRUE(staysFullScreen(std::chrono::seconds(2))) << game->log();
+    EXPECT_EQ(waitForTheWholeFrame(wholeScreen), "") << game->log();
+
+    display->pressKey(window, XK_Escape);
+    EXPECT_EQ(game->wait(30), 0) << game->log();
+    EXPECT_EQ(game->errors(), "");
+}
+
+// The player may switch away and back before the game looks at its window
+// again (here the game is stopped meanwhile): it comes back full screen all
+// the same.
+TEST_P(FullScreenUnderAManager, ARoundTripTheGameDidNotSeeComesBackFullScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(GetParam(), false));
+    ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
+    ASSERT_TRUE(eventually([&] { return fullScreen(); }, 30)) << game->log();
+    ASSERT_TRUE(staysFullScreen(std::chrono::seconds(1))) << game->log();
+
+    manager->openOtherWindow();
+    // Stopped as soon as it is minimised, before it has seen that.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!manager->minimised(window) && std::chrono::steady_clock::now() < deadline)
+        ;
+    kill(game->id(), SIGSTOP);
+    ASSERT_TRUE(manager->minimised(window)) << game->log();
+    manager->activate(window);
+    const bool restored = eventually([&] { return !manager->minimised(window); }, 30);
+    kill(game->id(), SIGCONT);
+    ASSERT_TRUE(restored);
+    // It may leave full screen for a moment on the way.
+    ASSERT_TRUE(eventually([&] { return fullScreen() && staysFullScreen(std::chrono::seconds(2)); }, 30))
+        << game->log();
     EXPECT_EQ(waitForTheWholeFrame(wholeScreen), "") << game->log();
 
     display->pressKey(window, XK_Escape);
