@@ -57,6 +57,14 @@ protected:
         return true;
     }
 
+    // Whether the window comes back full screen and then stays so. SDL leaves
+    // full screen for a moment when it learns of a minimising only once the
+    // window is back.
+    bool settlesFullScreen()
+    {
+        return eventually([&] { return fullScreen() && staysFullScreen(std::chrono::seconds(2)); }, 30);
+    }
+
     bool logged(const std::string& text, int seconds)
     {
         return eventually([&] { return game->log().find(text) != std::string::npos; }, seconds);
@@ -65,29 +73,40 @@ protected:
     std::unique_ptr<WindowManager> manager;
 };
 
-class FullScreenUnderAManager : public UnderAManager, public testing::WithParamInterface<const char*> {};
+class FullScreenUnderAManager : public UnderAManager, public testing::WithParamInterface<const char*> {
+protected:
+    // Starts the game full screen and waits until the manager has granted and
+    // settled it, the whole picture shown.
+    void startFullScreen()
+    {
+        ASSERT_NO_FATAL_FAILURE(prepare(GetParam(), false));
+        ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
+        ASSERT_TRUE(eventually([&] { return fullScreen(); }, 30)) << game->log();
+        ASSERT_TRUE(staysFullScreen(std::chrono::seconds(2))) << game->log();
+        EXPECT_EQ(waitForTheWholeFrame(wholeScreen), "") << game->log();
+    }
+
+    void endWithEscape()
+    {
+        display->pressKey(window, XK_Escape);
+        EXPECT_EQ(game->wait(30), 0) << game->log();
+        EXPECT_EQ(game->errors(), "");
+    }
+};
 
 // Some managers give the window a new frame when it goes full screen, which
 // takes the focus away for a moment: no deactivation, so nothing minimises
 // it. Another client activated does, and activating the game brings it back.
 TEST_P(FullScreenUnderAManager, SettlesAndOnlyAnotherClientsActivationMinimisesIt)
 {
-    ASSERT_NO_FATAL_FAILURE(prepare(GetParam(), false));
-    ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
-    ASSERT_TRUE(eventually([&] { return fullScreen(); }, 30)) << game->log();
-    ASSERT_TRUE(staysFullScreen(std::chrono::seconds(2))) << game->log();
-    EXPECT_EQ(waitForTheWholeFrame(wholeScreen), "") << game->log();
+    ASSERT_NO_FATAL_FAILURE(startFullScreen());
 
     manager->openOtherWindow();
     ASSERT_TRUE(eventually([&] { return manager->minimised(window); }, 30)) << game->log();
     manager->activate(window);
-    ASSERT_TRUE(eventually([&] { return !manager->minimised(window) && fullScreen(); }, 30)) << game->log();
-    ASSERT_TRUE(staysFullScreen(std::chrono::seconds(2))) << game->log();
+    ASSERT_TRUE(settlesFullScreen()) << game->log();
     EXPECT_EQ(waitForTheWholeFrame(wholeScreen), "") << game->log();
-
-    display->pressKey(window, XK_Escape);
-    EXPECT_EQ(game->wait(30), 0) << game->log();
-    EXPECT_EQ(game->errors(), "");
+    endWithEscape();
 }
 
 // The player may switch away and back before the game looks at its window
@@ -95,10 +114,7 @@ TEST_P(FullScreenUnderAManager, SettlesAndOnlyAnotherClientsActivationMinimisesI
 // the same.
 TEST_P(FullScreenUnderAManager, ARoundTripTheGameDidNotSeeComesBackFullScreen)
 {
-    ASSERT_NO_FATAL_FAILURE(prepare(GetParam(), false));
-    ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
-    ASSERT_TRUE(eventually([&] { return fullScreen(); }, 30)) << game->log();
-    ASSERT_TRUE(staysFullScreen(std::chrono::seconds(1))) << game->log();
+    ASSERT_NO_FATAL_FAILURE(startFullScreen());
 
     manager->openOtherWindow();
     // Stopped as soon as it is minimised, before it has seen that.
@@ -111,14 +127,9 @@ TEST_P(FullScreenUnderAManager, ARoundTripTheGameDidNotSeeComesBackFullScreen)
     const bool restored = eventually([&] { return !manager->minimised(window); }, 30);
     kill(game->id(), SIGCONT);
     ASSERT_TRUE(restored);
-    // It may leave full screen for a moment on the way.
-    ASSERT_TRUE(eventually([&] { return fullScreen() && staysFullScreen(std::chrono::seconds(2)); }, 30))
-        << game->log();
+    ASSERT_TRUE(settlesFullScreen()) << game->log();
     EXPECT_EQ(waitForTheWholeFrame(wholeScreen), "") << game->log();
-
-    display->pressKey(window, XK_Escape);
-    EXPECT_EQ(game->wait(30), 0) << game->log();
-    EXPECT_EQ(game->errors(), "");
+    endWithEscape();
 }
 
 // The game creates its device and plays while the manager does not map its
