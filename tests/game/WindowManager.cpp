@@ -41,6 +41,21 @@ bool managed(Display* display)
     return property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != -1;
 }
 
+// Whether the manager takes on a window mapped now. A manager announces itself
+// before it has taken over the screen: Openbox stopped before then never
+// manages the windows mapped meanwhile, a stall no player meets.
+bool managesNewWindows(Display* display)
+{
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    const bool taken = game_test::eventually([&] { return property(display, probe, "WM_STATE", state) != -1; }, 5);
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return taken;
+}
+
 // How each manager is started to manage a screen without a session.
 std::vector<std::string> command(const std::string& program)
 {
@@ -71,7 +86,7 @@ WindowManager::WindowManager(const std::string& display, const std::string& prog
     options.environment["GSETTINGS_BACKEND"] = "memory";
     options.errorFile = home.file("stderr.txt");
     pid = spawnTiedToTest(arguments, options);
-    if (!game_test::eventually([&] { return managed(connection); }, 30)) {
+    if (!game_test::eventually([&] { return managed(connection) && managesNewWindows(connection); }, 30)) {
         XCloseDisplay(connection);
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);

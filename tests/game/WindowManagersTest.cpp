@@ -133,7 +133,8 @@ TEST_P(FullScreenUnderAManager, ARoundTripTheGameDidNotSeeComesBackFullScreen)
 }
 
 // The game creates its device and plays while the manager does not map its
-// window, and still ends cleanly once the manager answers again.
+// window; once the manager answers again, the window shows full screen and
+// the game ends cleanly.
 TEST_P(FullScreenUnderAManager, AManagerThatStopsAnsweringDoesNotHoldTheStartUp)
 {
     ASSERT_NO_FATAL_FAILURE(prepare(GetParam(), false));
@@ -142,6 +143,8 @@ TEST_P(FullScreenUnderAManager, AManagerThatStopsAnsweringDoesNotHoldTheStartUp)
     const bool created = logged("Created D3D device ", 30);
     manager->resume();
     ASSERT_TRUE(created) << game->log();
+    ASSERT_TRUE(settlesFullScreen()) << game->log();
+    EXPECT_EQ(waitForTheWholeFrame(wholeScreen), "") << game->log();
     display->requestClose(window);
     EXPECT_EQ(game->wait(30), 0) << game->log();
     EXPECT_EQ(game->errors(), "");
