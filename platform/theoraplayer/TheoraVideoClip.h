@@ -1,8 +1,9 @@
 #pragma once
 // One video: its decoder, the ring of pictures the manager's workers decode
 // ahead (handing the sound, which the decoder decodes further ahead, to the
-// audio interface at once), and the clip's timer. The timer and the frame calls belong to the
-// thread that updates the manager; one worker at a time decodes.
+// audio interface at once), and the clip's timer. The timer and the frame
+// calls belong to the thread that updates the manager; one worker at a time
+// decodes.
 
 #include "platform/theoraplayer/TheoraAudioInterface.h"
 #include "platform/theoraplayer/TheoraOggDecoder.h"

@@ -118,7 +118,7 @@ void keepPointerInPlace();
 bool pointerAwaitsWindow(HWND window);
 // A full-screen window moved: the pointer put on it may have stayed behind,
 // or gone with SDL, which puts it back on the window's client point where the
-// window was (metacity restores a full-screen window at its windowed place
+// window was (a full-screen window may come back at its windowed place
 // first). Its moves are not the player's until keepPointerInPlace puts the
 // pointer back on its point.
 void fullScreenWindowMoved(HWND window);

@@ -21,7 +21,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace game_test;
 
 struct Settings {
@@ -44,8 +43,7 @@ protected:
             state.setInt("width", settings.width);
             state.setInt("height", settings.height);
         }
-        fs::create_directories(game->saveFolder());
-        vorel::test::writeBytes((game->saveFolder() / "settings.cfg").string(), *vorel::encodeStateFile(state));
+        game->writeSettings(state);
         if (windowManager)
             manager = std::make_unique<WindowManager>(game->server.name(), managerProgram);
         ASSERT_NO_FATAL_FAILURE(startAndFindWindow());

@@ -2,7 +2,6 @@
 // scenario in a 1280 x 720 window, captured once its frames show everything.
 
 #include "data/State.h"
-#include "data/StateFile.h"
 #include "tests/game/GameProcess.h"
 #include "tests/game/XDisplay.h"
 
@@ -11,13 +10,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Rgb {
     int r, g, b;
@@ -73,8 +69,7 @@ TEST(TextAndPictures, ShowAsThePlayerShouldSeeThem)
     GameProcess game(std::string(GAME_ARCHIVES) + "/pictures.vor");
     vorel::State settings;
     settings.setBool("windowed", true);
-    fs::create_directories(game.saveFolder());
-    std::ofstream(game.saveFolder() / "settings.cfg", std::ios::binary) << *vorel::encodeStateFile(settings);
+    game.writeSettings(settings);
     game.start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (game.log().find("ready\n") == std::string::npos && std::chrono::steady_clock::now() < deadline)

@@ -171,7 +171,7 @@ TEST_P(FullScreenUnderAManager, AWindowDestroyedAsSoonAsItExistsEndsTheGame)
     const std::string line
         = "vorel: could not start: its window was destroyed before the graphics device was created (see ";
     if (status == 1)
-        EXPECT_EQ(errors.rfind(line, 0) == 0 && errors.find('\n') == errors.size() - 1, true) << errors;
+        EXPECT_TRUE(errors.rfind(line, 0) == 0 && errors.find('\n') == errors.size() - 1) << errors;
     else
         EXPECT_EQ(status, 0) << errors << game->log();
 }

@@ -27,9 +27,7 @@ protected:
         if (windowed) {
             vorel::State settings;
             settings.setBool("windowed", true);
-            fs::create_directories(game->saveFolder());
-            vorel::test::writeBytes((game->saveFolder() / "settings.cfg").string(),
-                *vorel::encodeStateFile(settings));
+            game->writeSettings(settings);
         }
         ASSERT_NO_FATAL_FAILURE(startAndFindWindow());
     }

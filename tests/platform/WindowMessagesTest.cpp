@@ -1,8 +1,8 @@
 #include "VideoDriver.h"
 #include "platform/win32/SdlWindow.h"
 #include "platform/win32/User.h"
+#include "platform/win32/X11Window.h"
 
-#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -363,27 +363,24 @@ TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
 // This server has no window manager to hand out the focus: SetFocus takes it
 // itself, here from the root window.
 TEST_F(WindowMessages, SetFocusGivesTheWindowTheXInputFocus) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window->sdl, &info));
-    Display* display = info.info.x11.display;
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    Display* display = x11.display;
     XSetInputFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
     XSync(display, False);
     SetFocus(window);
     ::Window focus = None;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    EXPECT_EQ(focus, info.info.x11.window);
+    EXPECT_EQ(focus, x11.handle);
 }
 
 // A window manager destroys its frames at any time, also while SDL queries
 // them: an error about a window that is not the program's ends nothing, and
 // its own window is not taken for gone.
 TEST_F(WindowMessages, AnXErrorAboutAnotherWindowEndsNothing) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_EQ(SDL_GetWindowWMInfo(window->sdl, &info), SDL_TRUE);
-    Display* display = info.info.x11.display;
+    Display* display = vorel::win32::x11Window(window->sdl).display;
+    ASSERT_NE(display, nullptr);
     const ::Window root = DefaultRootWindow(display);
     const ::Window frame = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(display, frame);
@@ -428,14 +425,13 @@ private:
 // the pointer on it: the window is found gone there and closed once, and
 // neither that nor destroying it waits.
 TEST_F(WindowMessages, AFullScreenWindowDestroyedByAnotherClientIsClosedOnce) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_EQ(SDL_GetWindowWMInfo(window->sdl, &info), SDL_TRUE);
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
     ASSERT_EQ(SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP), 0);
     drain();
     SetCapture(window);
-    XDestroyWindow(info.info.x11.display, info.info.x11.window);
-    XSync(info.info.x11.display, False);
+    XDestroyWindow(x11.display, x11.handle);
+    XSync(x11.display, False);
     {
         Deadline deadline(std::chrono::seconds(10));
         SetCursorPos(100, 100);
@@ -451,18 +447,17 @@ TEST_F(WindowMessages, AFullScreenWindowDestroyedByAnotherClientIsClosedOnce) {
 // Another client's destroying the window waits until the program has used it;
 // a window destroyed before is not used at all.
 TEST_F(WindowMessages, AnotherClientCannotDestroyTheWindowWhileItIsUsed) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_EQ(SDL_GetWindowWMInfo(window->sdl, &info), SDL_TRUE);
-    Display* other = XOpenDisplay(DisplayString(info.info.x11.display));
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    Display* other = XOpenDisplay(DisplayString(x11.display));
     ASSERT_NE(other, nullptr);
     XWindowAttributes attributes{};
     Status found = 0;
     const bool used = vorel::win32::whileWindowStays(window->sdl, [&] {
-        XDestroyWindow(other, info.info.x11.window);
+        XDestroyWindow(other, x11.handle);
         XFlush(other);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        found = XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
+        found = XGetWindowAttributes(x11.display, x11.handle, &attributes);
     });
     EXPECT_TRUE(used);
     EXPECT_NE(found, 0);
