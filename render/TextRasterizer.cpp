@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -38,31 +39,30 @@ TextRasterizer::TextRasterizer(FT_Face face, const TextLayout& layout)
 bool TextRasterizer::draw(const TargetMaker& make, Align horizontalAlignment, std::uint8_t red, std::uint8_t green,
                           std::uint8_t blue)
 {
+    // A text too large for any target fails before anything is rendered.
     inkMargins = {};
     std::optional<PixelTarget> made = make(contentWidth, contentHeight);
     if (!made)
         return false;
-    target = *made;
-    renderLines(horizontalAlignment, red, green, blue);
+    renderLines(horizontalAlignment);
     // Ink that passes the box by some pixels needs them and its rim; the
     // last row and column of a target never get rim.
     auto margin = [](int beyond, int lastWithoutRim) { return beyond > 0 ? beyond + rimWidth + lastWithoutRim : 0; };
     const InkMargins needed{margin(-inkLeft, 0), margin(-inkTop, 0), margin(inkRight - (contentWidth - 1), 1),
                             margin(inkBottom - (contentHeight - 1), 1)};
-    if (needed == inkMargins)
-        return true;
-    // The kept glyphs are drawn again into a target that holds their ink.
-    inkMargins = needed;
-    made = make(contentWidth + needed.left + needed.right, contentHeight + needed.top + needed.bottom);
-    if (!made)
-        return false;
+    if (needed != inkMargins) {
+        inkMargins = needed;
+        made = make(contentWidth + needed.left + needed.right, contentHeight + needed.top + needed.bottom);
+        if (!made)
+            return false;
+    }
     target = *made;
     for (const KeptGlyph& glyph : kept)
         blendGlyph(glyph, red, green, blue);
     return true;
 }
 
-void TextRasterizer::renderLines(Align horizontalAlignment, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+void TextRasterizer::renderLines(Align horizontalAlignment)
 {
     kept.clear();
     coverage.clear();
@@ -83,20 +83,35 @@ void TextRasterizer::renderLines(Align horizontalAlignment, std::uint8_t red, st
         for (std::size_t position = 0; position < line.size();) {
             if (!loadTextGlyph(face, nextCodePoint(line, position), pen, FT_LOAD_RENDER))
                 continue;
-            const FT_GlyphSlot glyph = face->glyph;
-            const FT_Bitmap& bitmap = glyph->bitmap;
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                kept.push_back({glyph->bitmap_left, contentHeight - glyph->bitmap_top, static_cast<int>(bitmap.width),
-                                static_cast<int>(bitmap.rows), coverage.size()});
-                for (unsigned int y = 0; y < bitmap.rows; ++y) {
-                    const std::uint8_t* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-                    coverage.insert(coverage.end(), row, row + bitmap.width);
-                }
-                blendGlyph(kept.back(), red, green, blue);
-            }
-            pen.x += glyph->advance.x;
+            keepGlyph();
+            pen.x += face->glyph->advance.x;
         }
         penY = static_cast<int>(static_cast<float>(penY) - lineStep);
+    }
+}
+
+void TextRasterizer::keepGlyph()
+{
+    const FT_GlyphSlot glyph = face->glyph;
+    const FT_Bitmap& bitmap = glyph->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return;
+    const KeptGlyph& placed = kept.emplace_back(KeptGlyph{glyph->bitmap_left, contentHeight - glyph->bitmap_top,
+                                                          static_cast<int>(bitmap.width),
+                                                          static_cast<int>(bitmap.rows), coverage.size()});
+    const auto covered = [](std::uint8_t value) { return value != 0; };
+    for (int y = 0; y < placed.rows; ++y) {
+        const std::uint8_t* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        coverage.insert(coverage.end(), row, row + placed.width);
+        const std::uint8_t* first = std::find_if(row, row + placed.width, covered);
+        if (first == row + placed.width)
+            continue;
+        const std::uint8_t* last = std::find_if(std::make_reverse_iterator(row + placed.width),
+                                                std::make_reverse_iterator(first), covered).base() - 1;
+        inkTop = std::min(inkTop, placed.top + y);
+        inkBottom = std::max(inkBottom, placed.top + y);
+        inkLeft = std::min(inkLeft, placed.left + static_cast<int>(first - row));
+        inkRight = std::max(inkRight, placed.left + static_cast<int>(last - row));
     }
 }
 
@@ -104,19 +119,11 @@ void TextRasterizer::blendGlyph(const KeptGlyph& glyph, std::uint8_t red, std::u
 {
     for (int y = 0; y < glyph.rows; ++y) {
         const std::uint8_t* source = coverage.data() + glyph.start + static_cast<std::size_t>(y * glyph.width);
-        const int boxRow = glyph.top + y;
-        const int row = inkMargins.top + boxRow;
+        const int row = inkMargins.top + glyph.top + y;
         for (int x = 0; x < glyph.width; ++x) {
             const int covered = source[x];
-            if (covered == 0)
-                continue;
-            const int boxColumn = glyph.left + x;
-            inkTop = std::min(inkTop, boxRow);
-            inkBottom = std::max(inkBottom, boxRow);
-            inkLeft = std::min(inkLeft, boxColumn);
-            inkRight = std::max(inkRight, boxColumn);
-            const int column = inkMargins.left + boxColumn;
-            if (row < 0 || row >= target.height || column < 0 || column >= target.width)
+            const int column = inkMargins.left + glyph.left + x;
+            if (covered == 0 || row < 0 || row >= target.height || column < 0 || column >= target.width)
                 continue;
             std::uint8_t* bytes = pixel(row, column);
             bytes[0] = addClamped(bytes[0], blue * covered / 255);

@@ -46,11 +46,11 @@ public:
 
     // Draws every line, aligned within the widest one, in the colour
     // (red, green, blue) into a target that make gives for the laid-out box.
-    // Where the ink reaches past the box, the glyphs, rendered once, are drawn
-    // again into a second target, grown by margins() on those sides as far
-    // as the ink and its rim reach, so every glyph is whole and the box lies
-    // margins().left columns and margins().top rows into it. False when make
-    // gave no target.
+    // Where the ink reaches past the box, into a second target instead, grown
+    // by margins() on those sides as far as the ink and its rim reach, so
+    // every glyph is whole and the box lies margins().left columns and
+    // margins().top rows into it. Each glyph is rendered and drawn once.
+    // False when make gave no target.
     bool draw(const TargetMaker& make, Align horizontalAlignment, std::uint8_t red, std::uint8_t green,
               std::uint8_t blue);
 
@@ -67,10 +67,10 @@ private:
         std::size_t start;
     };
 
-    // Renders every glyph of the text, keeps it and draws it.
-    void renderLines(Align horizontalAlignment, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-    // Draws a glyph into the target with the box at inkMargins and takes its
-    // ink into the ink's bounds.
+    // Renders every glyph of the text, keeps it and finds the ink's bounds.
+    void renderLines(Align horizontalAlignment);
+    void keepGlyph();
+    // Draws a kept glyph into the target with the box at inkMargins.
     void blendGlyph(const KeptGlyph& glyph, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void addOutline(int row, int column, int coverage);
     std::uint8_t* pixel(int row, int column) const;
@@ -81,7 +81,7 @@ private:
     int contentWidth;
     int contentHeight;
     InkMargins inkMargins;
-    // The ink drawn, in rows and columns of the laid-out box.
+    // The ink's bounds, in rows and columns of the laid-out box.
     int inkTop = 0, inkLeft = 0, inkBottom = 0, inkRight = 0;
     std::vector<KeptGlyph> kept;
     std::vector<std::uint8_t> coverage;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include "tests/text/FontArchive.h"
 
@@ -33,8 +34,8 @@ protected:
     }
 
     void draw(const std::string& text, Align alignment, std::uint8_t red = 255, std::uint8_t green = 255,
-              std::uint8_t blue = 255, int dpi = 96) {
-        layout.emplace(fontFace, text, 1000, dpi);
+              std::uint8_t blue = 255, int dpi = 96, float maxWidth = 1000.0f) {
+        layout.emplace(fontFace, text, maxWidth, dpi);
         TextRasterizer rasterizer(fontFace, *layout);
         const auto make = [&](int width, int height) {
             target = {nullptr, width * 4 + 12, width, height};
@@ -200,6 +201,33 @@ TEST_F(TextRasterizerTest, FontsOfAnyEmKeepAccentsAndLinesApart) {
         std::vector<bool> rows = coveredRows();
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         EXPECT_EQ(rows, (std::vector<bool>{false, true, false, true, false}));
+    }
+}
+
+// DejaVu Sans texts, whose ink fits their boxes, keep their sizes and pixels
+// at 2160 rows too (the renderer's tests check 720 and 1080), wrapped or not. The checksums
+// are those of FreeType 2.12 with DejaVu 2.37 (Debian 12).
+TEST_F(TextRasterizerTest, TextsWhoseInkFitsKeepTheirPixels) {
+    const struct {
+        const char* text;
+        Align alignment;
+        int width, height;
+        unsigned long crc;
+    } cases[] = {
+        {"Ein kleiner Messingschl\xC3\xBCssel.", Align::LEFT, 1162, 290, 3208289913ul},
+        {"Die T\xC3\xBCr ist verschlossen.\nDas Spiel schlie\xC3\x9Ft.", Align::CENTER, 1196, 402, 587640066ul},
+        {"fjord Quay jg\xC3\xBEy)", Align::LEFT, 1051, 178, 1950942638ul},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        draw(c.text, c.alignment, 255, 200, 100, 288, 400.0f);
+        EXPECT_EQ(margins, InkMargins{});
+        EXPECT_EQ(target.width, c.width);
+        EXPECT_EQ(target.height, c.height);
+        unsigned long crc = crc32(0, nullptr, 0);
+        for (int r = 0; r < target.height; ++r)
+            crc = crc32(crc, at(r, 0), static_cast<uInt>(target.width * 4));
+        EXPECT_EQ(crc, c.crc);
     }
 }
 
