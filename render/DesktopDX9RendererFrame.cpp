@@ -224,12 +224,13 @@ void DesktopDX9Renderer::drawTextBlocks()
             x -= w / 2.0f;
         else if (text->horizontalAlignment == Align::RIGHT)
             x -= w;
-        x = std::max(std::min(x, (vx + vw) - w), vx);
+        // Columns left of and rows above the laid-out picture hold glyphs
+        // that reach past it.
+        x = std::max(std::min(x, (vx + vw) - w), vx) - static_cast<float>(text->columnsLeft());
         if (text->verticalAlignment == Align::CENTER)
             y -= h / 2.0f;
         else if (text->verticalAlignment == Align::BOTTOM)
             y -= h;
-        // Rows above the laid-out picture hold glyphs that rise above it.
         y = std::max(std::min(y, (vy + vh) - h), vy) - static_cast<float>(text->rowsAbove());
         const Quad quad{alphaByte(text->alpha), x, y, static_cast<float>(texture->textureWidth),
             static_cast<float>(texture->textureHeight), 1.0f, 1.0f};

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace vorel {
@@ -99,26 +100,37 @@ void DesktopDX9Text::layOutAndDraw()
     // Before the device exists a text is only measured.
     if (!dx9Renderer().device)
         return;
+    RCRef<DesktopDX9Texture> made;
+    IDirect3DTexture9* d3dTexture = nullptr;
+    std::string failure;
+    const auto make = [&](int targetWidth, int targetHeight) -> std::optional<PixelTarget> {
+        // A texture too small for the ink goes unlocked.
+        if (d3dTexture)
+            d3dTexture->UnlockRect(0);
+        const int allocatedWidth = allocatedSize(targetWidth);
+        const int allocatedHeight = allocatedSize(targetHeight);
+        made = new DesktopDX9Texture(text, allocatedWidth, allocatedHeight, width, height, true);
+        D3DLOCKED_RECT locked{};
+        d3dTexture = createLockedTexture(allocatedWidth, allocatedHeight, locked);
+        if (!d3dTexture) {
+            failure = "no texture of " + std::to_string(allocatedWidth) + "x" + std::to_string(allocatedHeight);
+            return std::nullopt;
+        }
+        made->setD3DTexture(d3dTexture);
+        return PixelTarget{static_cast<std::uint8_t*>(locked.pBits), locked.Pitch, allocatedWidth, allocatedHeight};
+    };
     TextRasterizer rasterizer(fontFace, layout);
-    const int allocatedWidth = allocatedSize(width);
-    const int allocatedHeight = allocatedSize(height + rasterizer.rowsAbove());
-    RCRef<DesktopDX9Texture> made(new DesktopDX9Texture(text, allocatedWidth, allocatedHeight, width, height, true));
-    D3DLOCKED_RECT locked{};
-    IDirect3DTexture9* d3dTexture = createLockedTexture(allocatedWidth, allocatedHeight, locked);
-    if (!d3dTexture) {
-        skip("no texture of " + std::to_string(allocatedWidth) + "x" + std::to_string(allocatedHeight));
+    if (!rasterizer.draw(make, horizontalAlignment, colourByte(red), colourByte(green), colourByte(blue))) {
+        skip(failure);
         return;
     }
-    made->setD3DTexture(d3dTexture);
-    const PixelTarget target{static_cast<std::uint8_t*>(locked.pBits), locked.Pitch, allocatedWidth, allocatedHeight};
-    rasterizer.draw(target, horizontalAlignment, colourByte(red), colourByte(green), colourByte(blue));
     d3dTexture->UnlockRect(0);
     texture = made;
     dirty = false;
     skipped = false;
-    textureWidth = static_cast<float>(allocatedWidth);
-    textureHeight = static_cast<float>(allocatedHeight);
-    inkRowsAbove = rasterizer.rowsAbove();
+    textureWidth = static_cast<float>(made->textureWidth);
+    textureHeight = static_cast<float>(made->textureHeight);
+    inkMargins = rasterizer.margins();
 }
 
 void DesktopDX9Text::skip(const std::string& reason)

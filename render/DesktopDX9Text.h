@@ -4,6 +4,7 @@
 
 #include "render/DesktopDX9Texture.h"
 #include "render/TextBlock.h"
+#include "render/TextRasterizer.h"
 
 namespace vorel {
 
@@ -18,7 +19,8 @@ public:
     // The texture, rasterised first when there is none or the block is dirty;
     // null when that failed (the block is not drawn).
     ITexture* prepareTexture() override;
-    int rowsAbove() const override { return inkRowsAbove; }
+    int rowsAbove() const override { return inkMargins.top; }
+    int columnsLeft() const override { return inkMargins.left; }
 
     // Makes a new texture from the fields and lets the old one go. Without the
     // font the block keeps what it had and stays dirty; before the device
@@ -45,9 +47,9 @@ private:
     float contentHeight = 0.0f;
     float textureWidth = 0.0f;
     float textureHeight = 0.0f;
-    // Rows of the texture above the laid-out picture, for glyphs that rise
-    // above it.
-    int inkRowsAbove = 0;
+    // The texture's rows and columns around the laid-out picture, for glyphs
+    // that reach past it.
+    InkMargins inkMargins;
     // The last rasterisation ran out of memory or texture.
     bool skipped = false;
 };

@@ -35,10 +35,12 @@ public:
     // block is dirty; its image size is the laid-out size in back-buffer
     // pixels. Null when the platform cannot rasterise (the block is not drawn).
     virtual ITexture* prepareTexture() { return nullptr; }
-    // For the frame: rows of that texture above the laid-out picture, where
-    // glyphs rise above it; the texture is drawn that many rows higher, so
-    // the picture lies at the block's place.
+    // For the frame: rows of that texture above the laid-out picture and
+    // columns left of it, where glyphs reach past it; the texture is drawn
+    // that much higher and further left, so the picture lies at the block's
+    // place.
     virtual int rowsAbove() const { return 0; }
+    virtual int columnsLeft() const { return 0; }
 
     bool dirty = true;
     std::string text;

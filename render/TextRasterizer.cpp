@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
-
-#include FT_OUTLINE_H
+#include <optional>
 
 namespace vorel {
 
@@ -32,16 +32,44 @@ std::uint8_t colourByte(float value)
 }
 
 TextRasterizer::TextRasterizer(FT_Face face, const TextLayout& layout)
-    : face(face), layout(layout), contentHeight(layout.contentHeight())
+    : face(face), layout(layout), contentWidth(layout.contentWidth()), contentHeight(layout.contentHeight())
 {
-    int highest = 0;
-    forEachGlyph(Align::LEFT, FT_LOAD_DEFAULT, [&] { highest = std::min(highest, inkTop()); });
-    above = highest < 0 ? rimWidth - highest : 0;
 }
 
-template <typename Visit>
-void TextRasterizer::forEachGlyph(Align horizontalAlignment, FT_Int32 flags, Visit visit) const
+bool TextRasterizer::draw(const TargetMaker& make, Align horizontalAlignment, std::uint8_t red, std::uint8_t green,
+                          std::uint8_t blue)
 {
+    // A text too large for any target fails before anything is rendered.
+    inkMargins = {};
+    std::optional<PixelTarget> made = make(contentWidth, contentHeight);
+    if (!made)
+        return false;
+    renderLines(horizontalAlignment);
+    // Ink that passes the box by some pixels needs them and its rim; the
+    // last row and column of a target never get rim.
+    auto margin = [](int beyond, int lastWithoutRim) { return beyond > 0 ? beyond + rimWidth + lastWithoutRim : 0; };
+    const InkMargins needed{margin(-inkLeft, 0), margin(-inkTop, 0), margin(inkRight - (contentWidth - 1), 1),
+                            margin(inkBottom - (contentHeight - 1), 1)};
+    if (needed != inkMargins) {
+        inkMargins = needed;
+        made = make(contentWidth + needed.left + needed.right, contentHeight + needed.top + needed.bottom);
+        if (!made)
+            return false;
+    }
+    target = *made;
+    for (const KeptGlyph& glyph : kept)
+        blendGlyph(glyph, red, green, blue);
+    return true;
+}
+
+void TextRasterizer::renderLines(Align horizontalAlignment)
+{
+    kept.clear();
+    coverage.clear();
+    inkTop = 0;
+    inkLeft = 0;
+    inkBottom = contentHeight - 1;
+    inkRight = contentWidth - 1;
     int penY = static_cast<int>(std::floor(layout.height - layout.top + 512.5f));
     const float lineStep = std::floor(layout.lineHeight + 0.5f);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -53,65 +81,56 @@ void TextRasterizer::forEachGlyph(Align horizontalAlignment, FT_Int32 flags, Vis
             pen.x += spare;
         const std::string& line = layout.lines[i];
         for (std::size_t position = 0; position < line.size();) {
-            if (!loadTextGlyph(face, nextCodePoint(line, position), pen, flags))
+            if (!loadTextGlyph(face, nextCodePoint(line, position), pen, FT_LOAD_RENDER))
                 continue;
-            visit();
+            keepGlyph();
             pen.x += face->glyph->advance.x;
         }
         penY = static_cast<int>(static_cast<float>(penY) - lineStep);
     }
 }
 
-int TextRasterizer::inkTop() const
-{
-    const FT_GlyphSlot glyph = face->glyph;
-    if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-        // The rendered bitmap reaches at most one row above the outline's
-        // box: rendering only tells more about glyphs that come that close.
-        FT_BBox box;
-        FT_Outline_Get_CBox(&glyph->outline, &box);
-        if (contentHeight - static_cast<int>((box.yMax + 63) >> 6) - 1 >= 0)
-            return 0;
-    }
-    if (FT_Render_Glyph(glyph, FT_RENDER_MODE_NORMAL) != 0 || glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
-        return 0;
-    const FT_Bitmap& bitmap = glyph->bitmap;
-    for (unsigned int y = 0; y < bitmap.rows; ++y) {
-        const std::uint8_t* source = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        if (std::any_of(source, source + bitmap.width, [](std::uint8_t coverage) { return coverage != 0; }))
-            return std::min(0, contentHeight - glyph->bitmap_top + static_cast<int>(y));
-    }
-    return 0;
-}
-
-void TextRasterizer::draw(PixelTarget pixels, Align horizontalAlignment, std::uint8_t red, std::uint8_t green,
-                          std::uint8_t blue)
-{
-    target = pixels;
-    forEachGlyph(horizontalAlignment, FT_LOAD_RENDER, [&] { blendGlyph(red, green, blue); });
-}
-
-void TextRasterizer::blendGlyph(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+void TextRasterizer::keepGlyph()
 {
     const FT_GlyphSlot glyph = face->glyph;
     const FT_Bitmap& bitmap = glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
         return;
-    const int top = above + contentHeight - glyph->bitmap_top;
-    for (unsigned int y = 0; y < bitmap.rows; ++y) {
-        const std::uint8_t* source = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        const int row = top + static_cast<int>(y);
-        for (unsigned int x = 0; x < bitmap.width; ++x) {
-            const int column = glyph->bitmap_left + static_cast<int>(x);
-            const int coverage = source[x];
-            if (coverage == 0 || row < 0 || row >= target.height || column < 0 || column >= target.width)
+    const KeptGlyph& placed = kept.emplace_back(KeptGlyph{glyph->bitmap_left, contentHeight - glyph->bitmap_top,
+                                                          static_cast<int>(bitmap.width),
+                                                          static_cast<int>(bitmap.rows), coverage.size()});
+    const auto covered = [](std::uint8_t value) { return value != 0; };
+    for (int y = 0; y < placed.rows; ++y) {
+        const std::uint8_t* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        coverage.insert(coverage.end(), row, row + placed.width);
+        const std::uint8_t* first = std::find_if(row, row + placed.width, covered);
+        if (first == row + placed.width)
+            continue;
+        const std::uint8_t* last = std::find_if(std::make_reverse_iterator(row + placed.width),
+                                                std::make_reverse_iterator(first), covered).base() - 1;
+        inkTop = std::min(inkTop, placed.top + y);
+        inkBottom = std::max(inkBottom, placed.top + y);
+        inkLeft = std::min(inkLeft, placed.left + static_cast<int>(first - row));
+        inkRight = std::max(inkRight, placed.left + static_cast<int>(last - row));
+    }
+}
+
+void TextRasterizer::blendGlyph(const KeptGlyph& glyph, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    for (int y = 0; y < glyph.rows; ++y) {
+        const std::uint8_t* source = coverage.data() + glyph.start + static_cast<std::size_t>(y * glyph.width);
+        const int row = inkMargins.top + glyph.top + y;
+        for (int x = 0; x < glyph.width; ++x) {
+            const int covered = source[x];
+            const int column = inkMargins.left + glyph.left + x;
+            if (covered == 0 || row < 0 || row >= target.height || column < 0 || column >= target.width)
                 continue;
             std::uint8_t* bytes = pixel(row, column);
-            bytes[0] = addClamped(bytes[0], blue * coverage / 255);
-            bytes[1] = addClamped(bytes[1], green * coverage / 255);
-            bytes[2] = addClamped(bytes[2], red * coverage / 255);
-            bytes[3] = addClamped(bytes[3], coverage);
-            addOutline(row, column, coverage);
+            bytes[0] = addClamped(bytes[0], blue * covered / 255);
+            bytes[1] = addClamped(bytes[1], green * covered / 255);
+            bytes[2] = addClamped(bytes[2], red * covered / 255);
+            bytes[3] = addClamped(bytes[3], covered);
+            addOutline(row, column, covered);
         }
     }
 }

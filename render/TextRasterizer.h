@@ -6,6 +6,9 @@
 #include "render/TextLayout.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace vorel {
 
@@ -22,38 +25,66 @@ struct PixelTarget {
 // outside 0 to 1 kept; 0 for values beyond the integer range.
 std::uint8_t colourByte(float value);
 
+// Rows and columns that a text's target holds beyond its laid-out box on each
+// side, for ink that reaches past the box.
+struct InkMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool operator==(const InkMargins&) const = default;
+};
+
 class TextRasterizer {
 public:
-    // Finds how far the glyphs' ink rises above the laid-out box.
     TextRasterizer(FT_Face face, const TextLayout& layout);
 
-    // Rows the target needs above the laid-out box: none while every glyph's
-    // ink lies within the box, else as many as hold the highest ink and its rim.
-    int rowsAbove() const { return above; }
+    // Makes a cleared target of at least width x height pixels; none when it
+    // cannot.
+    using TargetMaker = std::function<std::optional<PixelTarget>(int width, int height)>;
 
     // Draws every line, aligned within the widest one, in the colour
-    // (red, green, blue) into target, which is cleared and holds rowsAbove()
-    // rows above the laid-out box.
-    void draw(PixelTarget target, Align horizontalAlignment, std::uint8_t red, std::uint8_t green,
+    // (red, green, blue) into a target that make gives for the laid-out box.
+    // Where the ink reaches past the box, into a second target instead, grown
+    // by margins() on those sides as far as the ink and its rim reach, so
+    // every glyph is whole and the box lies margins().left columns and
+    // margins().top rows into it. Each glyph is rendered and drawn once.
+    // False when make gave no target.
+    bool draw(const TargetMaker& make, Align horizontalAlignment, std::uint8_t red, std::uint8_t green,
               std::uint8_t blue);
 
+    const InkMargins& margins() const { return inkMargins; }
+
 private:
-    // Loads every glyph of the text with flags at its pen, its line aligned
-    // as horizontalAlignment says, and calls visit for each that loads.
-    template <typename Visit>
-    void forEachGlyph(Align horizontalAlignment, FT_Int32 flags, Visit visit) const;
-    // The first row of the laid-out box that the loaded glyph's ink covers;
-    // 0 when it covers none above the box.
-    int inkTop() const;
-    void blendGlyph(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // A rendered glyph's coverage, rows of width bytes from start in
+    // coverage, and its top left in the laid-out box.
+    struct KeptGlyph {
+        int left;
+        int top;
+        int width;
+        int rows;
+        std::size_t start;
+    };
+
+    // Renders every glyph of the text, keeps it and finds the ink's bounds.
+    void renderLines(Align horizontalAlignment);
+    void keepGlyph();
+    // Draws a kept glyph into the target with the box at inkMargins.
+    void blendGlyph(const KeptGlyph& glyph, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void addOutline(int row, int column, int coverage);
     std::uint8_t* pixel(int row, int column) const;
 
     FT_Face face;
     const TextLayout& layout;
     PixelTarget target;
+    int contentWidth;
     int contentHeight;
-    int above = 0;
+    InkMargins inkMargins;
+    // The ink's bounds, in rows and columns of the laid-out box.
+    int inkTop = 0, inkLeft = 0, inkBottom = 0, inkRight = 0;
+    std::vector<KeptGlyph> kept;
+    std::vector<std::uint8_t> coverage;
 };
 
 } // namespace vorel

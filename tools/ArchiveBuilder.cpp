@@ -1,11 +1,17 @@
 #include "tools/ArchiveBuilder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <set>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 #include <webp/decode.h>
 
 #include "data/Json.h"
@@ -56,42 +62,121 @@ ArchiveWriter ArchiveBuilder::pack(const std::filesystem::path& sourceDir) const
 
 namespace {
 
-// Adds the source files below folder to files; ancestors are the real paths
-// of folder and the folders above it.
-void addSourceFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& ancestors,
-                    std::vector<std::filesystem::path>& files, std::ostream& warnings) {
-    std::error_code error;
-    std::filesystem::directory_iterator items(folder, error);
-    for (; !error && items != std::filesystem::directory_iterator(); items.increment(error)) {
-        const std::filesystem::directory_entry& item = *items;
+// Names the kernel's pseudo file system that holds path (proc, sysfs): they
+// hold no game data, some of their files never end, and their links lead all
+// over the system. Empty for any other file system, or when it cannot be told.
+std::string kernelFileSystem(const std::filesystem::path& path) {
+    struct statfs system{};
+    if (statfs(path.c_str(), &system) != 0)
+        return {};
+    switch (system.f_type) {
+    case PROC_SUPER_MAGIC:
+        return "proc";
+    case SYSFS_MAGIC:
+        return "sysfs";
+    default:
+        return {};
+    }
+}
+
+// Lists the source files below a folder. Each folder is entered at most once,
+// known by its device and inode, so that no web of links makes the walk
+// explode: the folder tree itself first, then the linked folders, in the
+// order found, so every folder keeps its own name where it has one.
+class SourceListing {
+public:
+    explicit SourceListing(std::ostream& warnings) : warnings(warnings) {}
+
+    std::vector<std::filesystem::path> list(const std::filesystem::path& sourceDir) {
+        enter(sourceDir);
+        for (std::size_t i = 0; i < linkedFolders.size(); ++i)
+            enter(linkedFolders[i]);
+        std::sort(files.begin(), files.end());
+        return std::move(files);
+    }
+
+private:
+    void enter(const std::filesystem::path& folder) {
+        const std::string system = kernelFileSystem(folder);
+        if (!system.empty()) {
+            skipOnKernelFileSystem(folder, system);
+            return;
+        }
+        struct stat status{};
+        if (stat(folder.c_str(), &status) != 0)
+            throw sourceError(folder, std::string("cannot read the folder: ") + std::strerror(errno));
+        const auto [before, isNew] = entered.emplace(std::pair(status.st_dev, status.st_ino), folder);
+        if (!isNew) {
+            const std::filesystem::path below = folder.lexically_relative(before->second);
+            if (!below.empty() && *below.begin() != "..")
+                warnings << folder.string() << ": warning: the link leads to a folder that contains it; "
+                         << "it is not followed\n";
+            else
+                warnings << folder.string() << ": warning: the link leads to a folder packed as "
+                         << before->second.string() << "; it is not followed\n";
+            return;
+        }
+        std::vector<std::filesystem::directory_entry> items;
+        std::error_code error;
+        std::filesystem::directory_iterator listed(folder, error);
+        for (; !error && listed != std::filesystem::directory_iterator(); listed.increment(error))
+            items.push_back(*listed);
+        if (error)
+            throw sourceError(folder, "cannot read the folder: " + error.message());
+        std::sort(items.begin(), items.end());
+        for (const std::filesystem::directory_entry& item : items)
+            add(item);
+    }
+
+    void add(const std::filesystem::directory_entry& item) {
         if (item.path().filename().string().starts_with("."))
-            continue;
+            return;
         std::error_code statusError;
         const std::filesystem::file_type type = item.status(statusError).type();
         if (type == std::filesystem::file_type::none)
             throw sourceError(item.path(), "cannot read what it is: " + statusError.message());
-        // A link that leads nowhere is listed, so that reading it reports it.
-        if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found) {
-            files.push_back(item.path());
-            continue;
+        if (type == std::filesystem::file_type::directory) {
+            std::error_code linkError;
+            if (item.is_symlink(linkError))
+                linkedFolders.push_back(item.path());
+            else
+                enter(item.path());
+            return;
         }
-        if (type != std::filesystem::file_type::directory) {
+        if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
             warnings << item.path().string() << ": warning: neither a file nor a folder; it is not packed\n";
-            continue;
+            return;
         }
-        const std::filesystem::path real = std::filesystem::canonical(item.path());
-        if (std::find(ancestors.begin(), ancestors.end(), real) != ancestors.end()) {
-            warnings << item.path().string() << ": warning: the link leads to a folder that contains it; "
-                     << "it is not followed\n";
-            continue;
+        const std::string system = kernelFileSystem(item.path());
+        if (!system.empty()) {
+            skipOnKernelFileSystem(item.path(), system);
+            return;
         }
-        ancestors.push_back(real);
-        addSourceFiles(item.path(), ancestors, files, warnings);
-        ancestors.pop_back();
+        // A link that leads nowhere is listed, so that reading it reports it.
+        files.push_back(item.path());
     }
-    if (error)
-        throw sourceError(folder, "cannot read the folder: " + error.message());
-}
+
+    void skipOnKernelFileSystem(const std::filesystem::path& path, const std::string& system) {
+        warnings << path.string() << ": warning: on the kernel's " << system
+                 << " file system, which holds no game data; it is not packed\n";
+    }
+
+    std::ostream& warnings;
+    std::vector<std::filesystem::path> files;
+    // Folders reached through links, entered after the folder tree.
+    std::vector<std::filesystem::path> linkedFolders;
+    // The path each folder was entered as, by device and inode.
+    std::map<std::pair<dev_t, ino_t>, std::filesystem::path> entered;
+};
+
+// Closes a file descriptor when it goes.
+struct Descriptor {
+    ~Descriptor() {
+        if (number >= 0)
+            ::close(number);
+    }
+    int number;
+};
 
 } // namespace
 
@@ -99,11 +184,7 @@ std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sour
     std::error_code error;
     if (!std::filesystem::is_directory(sourceDir, error))
         throw sourceError(sourceDir, "not a folder");
-    std::vector<std::filesystem::path> files;
-    std::vector<std::filesystem::path> ancestors{std::filesystem::canonical(sourceDir)};
-    addSourceFiles(sourceDir, ancestors, files, warnings);
-    std::sort(files.begin(), files.end());
-    return files;
+    return SourceListing(warnings).list(sourceDir);
 }
 
 std::filesystem::path sourcePath(const std::filesystem::path& file, const std::filesystem::path& sourceDir) {
@@ -111,13 +192,27 @@ std::filesystem::path sourcePath(const std::filesystem::path& file, const std::f
 }
 
 std::string readSourceFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw sourceError(file, "cannot open the file");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw sourceError(file, "cannot read the file");
-    return bytes;
+    // Opened without waiting and checked once open: a named pipe or a device
+    // put in the file's place after the listing would block for ever.
+    const Descriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (in.number < 0)
+        throw sourceError(file, std::string("cannot open the file: ") + std::strerror(errno));
+    struct stat status{};
+    if (fstat(in.number, &status) != 0)
+        throw sourceError(file, std::string("cannot read the file: ") + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw sourceError(file, "not a file any more (a named pipe or a device took its place); it is not read");
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(in.number, buffer, sizeof buffer);
+        if (count == 0)
+            return bytes;
+        if (count < 0 && errno != EINTR)
+            throw sourceError(file, std::string("cannot read the file: ") + std::strerror(errno));
+        if (count > 0)
+            bytes.append(buffer, static_cast<std::size_t>(count));
+    }
 }
 
 ArchiveError sourceError(const std::filesystem::path& file, const std::string& text) {

@@ -68,9 +68,10 @@ private:
 };
 
 // The files below sourceDir, in order of their paths, leaving out files and
-// folders whose names start with ".". Linked folders are listed like folders;
-// a link to a folder that contains it, and anything that is neither a file
-// nor a folder (a named pipe, a device), is skipped with a warning. Throws
+// folders whose names start with ".". Linked folders are listed like folders,
+// every folder once; a link to a folder listed already, what lies on the
+// kernel's proc or sysfs file system, and anything that is neither a file nor
+// a folder (a named pipe, a device), is skipped with a warning. Throws
 // ArchiveError naming a folder that cannot be read.
 std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sourceDir, std::ostream& warnings);
 
@@ -78,7 +79,8 @@ std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& sour
 // it was found through, not after their targets.
 std::filesystem::path sourcePath(const std::filesystem::path& file, const std::filesystem::path& sourceDir);
 
-// The whole file's bytes; throws ArchiveError when it cannot be read.
+// The whole file's bytes, read without waiting; throws ArchiveError when it
+// cannot be read or is no longer a regular file.
 std::string readSourceFile(const std::filesystem::path& file);
 
 // An error about file: "FILE: error: text".

@@ -1,6 +1,8 @@
 #include "tools/ArchiveWriter.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <zlib.h>
 
@@ -53,22 +55,22 @@ void ArchiveWriter::write(const std::filesystem::path& path) const {
     std::string archive = build();
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw ArchiveError(path.string() + ": cannot write the archive");
-        }
-    }
+    auto fail = [&](const std::string& reason) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return ArchiveError(path.string() + ": error: cannot write the archive: " + reason);
+    };
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        throw fail(std::strerror(errno));
+    const bool written = std::fwrite(archive.data(), 1, archive.size(), out) == archive.size();
+    const int writeError = errno;
+    if (std::fclose(out) != 0 || !written)
+        throw fail(std::strerror(written ? errno : writeError));
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw ArchiveError(path.string() + ": cannot write the archive");
-    }
+    if (error)
+        throw fail(error.message());
 }
 
 std::string zlibCompress(const std::string& data) {

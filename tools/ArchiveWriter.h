@@ -33,7 +33,7 @@ public:
     // The archive's bytes; throws ArchiveError when it would reach 2 GiB.
     std::string build() const;
     // Writes the archive to path (replacing it only once it is complete);
-    // throws ArchiveError when that fails.
+    // throws ArchiveError naming path and the system's reason when that fails.
     void write(const std::filesystem::path& path) const;
 
 private:

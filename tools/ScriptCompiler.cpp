@@ -4,11 +4,12 @@
 #include "script/FileBinaryStream.h"
 #include "script/ScriptInterface.h"
 #include "script/ScriptRegistrar.h"
+#include "tools/ArchiveBuilder.h"
 
 #include <angelscript/scriptbuilder.h>
 
-#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 using namespace AngelScript;
@@ -65,20 +66,19 @@ int addSection(CScriptBuilder& builder, Sources& sources, const std::string& sec
                const std::string& include)
 {
     const std::filesystem::path path = sources.root / section;
-    std::error_code error;
     // Only a file is read: a named pipe or a device would never end.
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, error))
-        file.open(path, std::ios::binary);
-    if (!file.is_open()) {
+    std::optional<std::string> code;
+    try {
+        code = readSourceFile(path);
+    } catch (const ArchiveError&) {
+    }
+    if (!code) {
         const std::string text = "Could not open script file '" + section + "'";
         sources.engine->WriteMessage(from.c_str(), includeLine(sources.texts[from], include), 0, asMSGTYPE_ERROR,
                                      text.c_str());
         return -1;
     }
-    std::ostringstream code;
-    code << file.rdbuf();
-    const std::string& text = sources.texts[section] = code.str();
+    const std::string& text = sources.texts[section] = std::move(*code);
     return builder.AddSectionFromMemory(section.c_str(), text.c_str(), static_cast<unsigned>(text.size()));
 }
 

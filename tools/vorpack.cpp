@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
                      "stored as they are. AngelScript sources (.as) are compiled with their\n"
                      "#include files and their byte code is compressed; a script that another one\n"
                      "includes is no entry of its own. Files and folders whose names start with \".\"\n"
-                     "are skipped; a file of any other kind, and what is neither a file nor a\n"
-                     "folder (a named pipe, a device), is skipped with a warning.\n");
+                     "are skipped; a file of any other kind, what is neither a file nor a folder\n"
+                     "(a named pipe, a device), what lies on /proc or /sys, and a link to a folder\n"
+                     "packed already are skipped with a warning.\n");
         return 2;
     }
     try {

@@ -418,6 +418,40 @@ TEST_F(DesktopDX9TextTest, AccentsAboveTheBoxAreDrawnWhole) {
     EXPECT_LT(accentTop, 50);
 }
 
+// An italic "f" whose ink reaches past the laid-out box on the left and the
+// right: the texture gets the columns it needs on both sides and the frame
+// draws it that many columns further left, so the letter stands where it
+// stood and is drawn whole, its rim within the texture.
+TEST_F(DesktopDX9TextTest, ItalicOverhangsAreDrawnWholeInPlace) {
+    useArchive("/usr/share/fonts/opentype/urw-base35/URWBookman-DemiItalic.otf");
+    start();
+    const auto text = makeText("f");
+    text->setGreen(0.0f);
+    text->setBlue(0.0f);
+    scene->textBlocks.emplace_back(text.get());
+    dx9->update(0.0f);
+    ASSERT_NE(text->getTexture(), nullptr);
+    const int left = text->columnsLeft();
+    const int width = static_cast<int>(text->getContentWidth());
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(text->getTexture()->imageWidth, width);
+    const int right = static_cast<int>(text->getTextureWidth()) - width - left;
+    ASSERT_GT(right, 0);
+
+    const auto pixels = d3d9::readBackBuffer(dx9->device);
+    int first = -1, last = -1;
+    for (int y = 0; y < static_cast<int>(pixels.height); ++y)
+        for (int x = 0; x < static_cast<int>(pixels.width); ++x)
+            if ((pixels.at(static_cast<UINT>(x), static_cast<UINT>(y)) >> 16 & 0xFF) > 0) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+    // The ink's outermost columns lie its rim (and on the right the column
+    // that never gets one) within the texture.
+    EXPECT_EQ(first, 100 - left + 2);
+    EXPECT_EQ(last, 100 + width + right - 4);
+}
+
 TEST_F(DesktopDX9TextTest, ShutDownReleasesTheFont) {
     start();
     const auto text = makeText("Bye");

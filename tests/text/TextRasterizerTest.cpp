@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include "tests/text/FontArchive.h"
 
@@ -33,16 +34,17 @@ protected:
     }
 
     void draw(const std::string& text, Align alignment, std::uint8_t red = 255, std::uint8_t green = 255,
-              std::uint8_t blue = 255, int dpi = 96) {
-        layout.emplace(fontFace, text, 1000, dpi);
+              std::uint8_t blue = 255, int dpi = 96, float maxWidth = 1000.0f) {
+        layout.emplace(fontFace, text, maxWidth, dpi);
         TextRasterizer rasterizer(fontFace, *layout);
-        above = rasterizer.rowsAbove();
-        target.width = layout->contentWidth();
-        target.height = layout->contentHeight() + above;
-        target.pitch = target.width * 4 + 12;
-        pixels.assign(static_cast<std::size_t>(target.pitch * target.height), 0);
-        target.bits = pixels.data();
-        rasterizer.draw(target, alignment, red, green, blue);
+        const auto make = [&](int width, int height) {
+            target = {nullptr, width * 4 + 12, width, height};
+            pixels.assign(static_cast<std::size_t>(target.pitch * target.height), 0);
+            target.bits = pixels.data();
+            return std::optional<PixelTarget>(target);
+        };
+        ASSERT_TRUE(rasterizer.draw(make, alignment, red, green, blue));
+        margins = rasterizer.margins();
     }
     const std::uint8_t* at(int row, int column) const {
         return pixels.data() + row * target.pitch + column * 4;
@@ -52,6 +54,14 @@ protected:
     int firstCoveredColumn(int top, int bottom) const {
         for (int c = 0; c < target.width; ++c)
             for (int r = top; r < bottom; ++r)
+                if (at(r, c)[0] != 0)
+                    return c;
+        return -1;
+    }
+    // The last column that the glyphs cover, -1 when none.
+    int lastCoveredColumn() const {
+        for (int c = target.width - 1; c >= 0; --c)
+            for (int r = 0; r < target.height; ++r)
                 if (at(r, c)[0] != 0)
                     return c;
         return -1;
@@ -71,10 +81,10 @@ protected:
         return {textMargin, static_cast<int>(std::floor(layout->height - layout->top + 512.5f))};
     }
     // The row of the first line's baseline.
-    int firstBaselineRow() const { return target.height - firstPen().y / 64; }
+    int firstBaselineRow() const { return margins.top + layout->contentHeight() - firstPen().y / 64; }
 
     std::optional<TextLayout> layout;
-    int above = 0;
+    InkMargins margins;
     PixelTarget target;
     std::vector<std::uint8_t> pixels;
 };
@@ -194,46 +204,109 @@ TEST_F(TextRasterizerTest, FontsOfAnyEmKeepAccentsAndLinesApart) {
     }
 }
 
-// Fonts whose accents rise above the room the face's box gives the first
-// line (at 720 rows) are drawn whole: the target gets rows above the box for
-// the highest ink and its rim, and every glyph keeps all its coverage.
-TEST_F(TextRasterizerTest, AccentsAboveTheBoxKeepTheirInk) {
-    const char* const fonts[] = {"/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-BoldOblique.ttf",
-                                 "/usr/share/fonts/opentype/urw-base35/NimbusRoman-BoldItalic.otf"};
-    for (const char* font : fonts) {
-        SCOPED_TRACE(font);
-        useArchive(font);
+// DejaVu Sans texts, whose ink fits their boxes, keep their sizes and pixels
+// at 2160 rows too (the renderer's tests check 720 and 1080), wrapped or not. The checksums
+// are those of FreeType 2.12 with DejaVu 2.37 (Debian 12).
+TEST_F(TextRasterizerTest, TextsWhoseInkFitsKeepTheirPixels) {
+    const struct {
+        const char* text;
+        Align alignment;
+        int width, height;
+        unsigned long crc;
+    } cases[] = {
+        {"Ein kleiner Messingschl\xC3\xBCssel.", Align::LEFT, 1162, 290, 3208289913ul},
+        {"Die T\xC3\xBCr ist verschlossen.\nDas Spiel schlie\xC3\x9Ft.", Align::CENTER, 1196, 402, 587640066ul},
+        {"fjord Quay jg\xC3\xBEy)", Align::LEFT, 1051, 178, 1950942638ul},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        draw(c.text, c.alignment, 255, 200, 100, 288, 400.0f);
+        EXPECT_EQ(margins, InkMargins{});
+        EXPECT_EQ(target.width, c.width);
+        EXPECT_EQ(target.height, c.height);
+        unsigned long crc = crc32(0, nullptr, 0);
+        for (int r = 0; r < target.height; ++r)
+            crc = crc32(crc, at(r, 0), static_cast<uInt>(target.width * 4));
+        EXPECT_EQ(crc, c.crc);
+    }
+}
+
+// Glyphs whose ink reaches past the laid-out box (accents above a low face
+// box, italic overhangs on either side, deep descenders) are drawn whole and
+// in place: the target grows on those sides by the ink's overhang and its rim,
+// and every pixel that FreeType renders of the glyph lies in it, the box at
+// the margins. Single letters of each font, at view heights of 720, 1080 and
+// 2160 rows.
+TEST_F(TextRasterizerTest, GlyphsKeepTheirInkOnEverySide) {
+    const std::string urw = "/usr/share/fonts/opentype/urw-base35/";
+    const struct {
+        std::string font;
+        int viewportHeight;
+    } cases[] = {
+        {urw + "URWBookman-DemiItalic.otf", 720},   {urw + "URWBookman-DemiItalic.otf", 1080},
+        {urw + "URWBookman-DemiItalic.otf", 2160},  {urw + "NimbusRoman-BoldItalic.otf", 720},
+        {urw + "NimbusRoman-BoldItalic.otf", 1080}, {urw + "NimbusRoman-BoldItalic.otf", 2160},
+        {urw + "URWGothic-Book.otf", 720},          {urw + "P052-Roman.otf", 2160},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-BoldOblique.ttf", 720},
+    };
+    InkMargins grown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font + " at " + std::to_string(c.viewportHeight));
+        useArchive(c.font);
         ASSERT_TRUE(loadFont());
-        int raised = 0;
-        for (char32_t letter = 0xC0; letter <= 0x1FF; ++letter) {
+        const int dpi = TextLayout::dpiFor(static_cast<float>(c.viewportHeight), 720.0f);
+        for (char32_t letter = 0x21; letter <= 0x24F; ++letter) {
             if (FT_Get_Char_Index(fontFace, letter) == 0)
                 continue;
             SCOPED_TRACE(static_cast<unsigned>(letter));
             const char utf8[] = {static_cast<char>(0xC0 | letter >> 6), static_cast<char>(0x80 | (letter & 0x3F)), 0};
-            draw(utf8, Align::LEFT);
+            draw(letter < 0x80 ? std::string(1, static_cast<char>(letter)) : std::string(utf8), Align::LEFT, 255, 255,
+                 255, dpi);
+            ASSERT_EQ(target.width, layout->contentWidth() + margins.left + margins.right);
+            ASSERT_EQ(target.height, layout->contentHeight() + margins.top + margins.bottom);
             ASSERT_TRUE(loadTextGlyph(fontFace, letter, firstPen(), FT_LOAD_RENDER));
-            const FT_Bitmap& bitmap = fontFace->glyph->bitmap;
-            // Italics may reach past the margin at the sides; only the
-            // columns of the target count.
-            long glyphInk = 0, drawnInk = 0;
-            for (int y = 0; y < static_cast<int>(bitmap.rows); ++y)
-                for (int x = std::max(0, -fontFace->glyph->bitmap_left);
-                     x < static_cast<int>(bitmap.width) && fontFace->glyph->bitmap_left + x < target.width; ++x)
-                    glyphInk += bitmap.buffer[y * bitmap.pitch + x];
+            const FT_GlyphSlot glyph = fontFace->glyph;
+            long glyphInk = 0, misplaced = 0, drawnInk = 0;
+            for (int y = 0; y < static_cast<int>(glyph->bitmap.rows); ++y)
+                for (int x = 0; x < static_cast<int>(glyph->bitmap.width); ++x) {
+                    const int coverage = glyph->bitmap.buffer[y * glyph->bitmap.pitch + x];
+                    const int row = margins.top + layout->contentHeight() - glyph->bitmap_top + y;
+                    const int column = margins.left + glyph->bitmap_left + x;
+                    glyphInk += coverage;
+                    if (coverage != 0 && (row < 0 || row >= target.height || column < 0 || column >= target.width ||
+                                          at(row, column)[0] != coverage))
+                        misplaced += coverage;
+                }
             for (int r = 0; r < target.height; ++r)
-                for (int c = 0; c < target.width; ++c)
-                    drawnInk += at(r, c)[0];
+                for (int col = 0; col < target.width; ++col)
+                    drawnInk += at(r, col)[0];
+            EXPECT_EQ(misplaced, 0);
             EXPECT_EQ(drawnInk, glyphInk);
-            if (above == 0)
-                continue;
-            ++raised;
-            const std::vector<bool> ink = coveredRows(), rim = coveredRows(3);
-            EXPECT_EQ(std::find(ink.begin(), ink.end(), true) - ink.begin(), 2);
-            EXPECT_TRUE(rim[0]);
+            // A side that grew holds the ink's rim: the last row and column
+            // of a target get none.
+            const std::vector<bool> rows = coveredRows();
+            const auto firstRow = std::find(rows.begin(), rows.end(), true) - rows.begin();
+            const auto lastRow = rows.rend() - std::find(rows.rbegin(), rows.rend(), true) - 1;
+            if (margins.top > 0) {
+                EXPECT_EQ(firstRow, 2);
+            }
+            if (margins.bottom > 0) {
+                EXPECT_EQ(lastRow, target.height - 4);
+            }
+            if (margins.left > 0) {
+                EXPECT_EQ(firstCoveredColumn(0, target.height), 2);
+            }
+            if (margins.right > 0) {
+                EXPECT_EQ(lastCoveredColumn(), target.width - 4);
+            }
+            grown = {std::max(grown.left, margins.left), std::max(grown.top, margins.top),
+                     std::max(grown.right, margins.right), std::max(grown.bottom, margins.bottom)};
         }
-        EXPECT_GT(raised, 0);
     }
+    EXPECT_GT(grown.left, 0);
+    EXPECT_GT(grown.top, 0);
+    EXPECT_GT(grown.right, 0);
+    EXPECT_GT(grown.bottom, 0);
 }
 
 } // namespace

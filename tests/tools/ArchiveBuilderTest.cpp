@@ -1,7 +1,10 @@
 #include "tools/ArchiveBuilder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 
@@ -159,6 +162,10 @@ TEST_F(ArchiveBuilderTest, VorpackExitsNonZeroOnFailure) {
     EXPECT_NE(test::readBytes((folder.path / "err").string()).find("usage: vorpack SOURCE_DIR OUT.vor"),
               std::string::npos);
 
+    EXPECT_EQ(run(source().string() + " " + (folder.path / "none" / "out.vor").string()), 1);
+    EXPECT_EQ(errors(), std::vector<std::string>{(folder.path / "none" / "out.vor").string() +
+                                                 ": error: cannot write the archive: No such file or directory"});
+
     put("broken.png", "");
     EXPECT_EQ(run(source().string() + " " + (folder.path / "bad.vor").string()), 1);
     EXPECT_EQ(errors(), std::vector<std::string>{(source() / "broken.png").string() + ": error: not a PNG picture"});
@@ -235,8 +242,8 @@ TEST_F(ArchiveBuilderTest, VorpackFailsOnAFolderItCannotRead) {
 
 // A game folder made of links: a linked file is named after its path in the
 // folder, not its target; a linked folder is packed like a folder, scripts
-// included, and so is a link to the folder beside it; a link back to a folder
-// above it is skipped with a warning.
+// included. Each folder is packed once, under its own name: a link to the
+// folder beside it, or back to a folder above it, is skipped with a warning.
 TEST_F(ArchiveBuilderTest, VorpackNamesLinksAfterTheirPathsAndSkipsLinkCycles) {
     const std::filesystem::path elsewhere = folder.path / "elsewhere";
     std::filesystem::create_directories(elsewhere / "deep");
@@ -249,23 +256,93 @@ TEST_F(ArchiveBuilderTest, VorpackNamesLinksAfterTheirPathsAndSkipsLinkCycles) {
     std::filesystem::create_symlink("../../elsewhere/deep/target.png", source() / "pics" / "linked.png");
     std::filesystem::create_directory_symlink(elsewhere / "assets", source() / "shared");
     std::filesystem::create_directory_symlink("..", source() / "rooms" / "hall" / "up");
-    std::filesystem::create_directory_symlink("pics", source() / "pictures");
+    std::filesystem::create_directory_symlink("pics", source() / "art");
 
     const std::string out = (folder.path / "out.vor").string();
     ASSERT_EQ(run(source().string() + " " + out), 0);
-    EXPECT_EQ(errors(), std::vector<std::string>{(source() / "rooms" / "hall" / "up").string() +
-                                                 ": warning: the link leads to a folder that contains it; "
-                                                 "it is not followed"});
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            (source() / "art").string() + ": warning: the link leads to a folder packed as " +
+                                (source() / "pics").string() + "; it is not followed",
+                            (source() / "rooms" / "hall" / "up").string() +
+                                ": warning: the link leads to a folder that contains it; it is not followed"}));
     DesktopVorFileSystem fs(DesktopVorFileSystem::Location{out, (folder.path / "save").string()});
     ASSERT_EQ(fs.getFileSize("pics/linked", ""), picture.size());
     EXPECT_EQ(readEntry(fs, "pics/linked"), picture);
-    EXPECT_EQ(fs.getFileSize("pictures/linked", ""), picture.size());
+    EXPECT_EQ(fs.getFileSize("art/linked", ""), 0u);
     EXPECT_EQ(fs.getFileType("pics/linked"), ArchiveBuilder::pngType);
     EXPECT_EQ(fs.getFile("shared/door", ""), R"({"loop": false, "frames": []})");
     EXPECT_GT(fs.getFileSize("shared/scripts/start", ""), 0u);
     EXPECT_EQ(fs.getFileSize("../elsewhere/deep/target", ""), 0u);
     EXPECT_EQ(fs.getFileSize("rooms/hall/up/hall/door", ""), 0u);
     EXPECT_EQ(fs.getFile("rooms/hall/door", ""), files.at("rooms/hall/door.anm"));
+}
+
+// A game folder with links into the kernel's pseudo file systems and a web
+// of links: vorpack skips /proc and /sys (whose links lead back to / and all
+// over the system, and whose files may never end) with a warning, as it
+// skips devices, and enters every folder once, however many links lead to
+// it. Before, it wandered through /proc and /sys for more than a minute.
+TEST_F(ArchiveBuilderTest, VorpackNeverWandersOrBlocks) {
+    std::filesystem::create_directory_symlink("/proc", source() / "procdir");
+    std::filesystem::create_directory_symlink("/sys", source() / "sysdir");
+    std::filesystem::create_symlink("/proc/kmsg", source() / "kmsg.json");
+    // Two links from each level to the next: 2^24 paths to the last level.
+    const int levels = 24;
+    for (int level = 0; level < levels; ++level) {
+        const std::filesystem::path web = source() / "web" / std::to_string(level);
+        std::filesystem::create_directories(web);
+        put("web/" + std::to_string(level) + "/door.anm", R"({"loop": true, "frames": []})");
+        for (const char* link : {"a", "b"})
+            std::filesystem::create_directory_symlink("../" + std::to_string(level + 1), web / link);
+    }
+    std::filesystem::create_directories(source() / "web" / std::to_string(levels));
+
+    const std::string out = (folder.path / "out.vor").string();
+    ASSERT_EQ(run(source().string() + " " + out, "timeout -s KILL 60 " VORPACK), 0);
+    std::vector<std::string> lines = errors();
+    const auto web = std::stable_partition(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("/web/") == std::string::npos;
+    });
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), web),
+              (std::vector<std::string>{
+                  (source() / "kmsg.json").string() +
+                      ": warning: on the kernel's proc file system, which holds no game data; it is not packed",
+                  (source() / "procdir").string() +
+                      ": warning: on the kernel's proc file system, which holds no game data; it is not packed",
+                  (source() / "sysdir").string() +
+                      ": warning: on the kernel's sysfs file system, which holds no game data; it is not packed"}));
+    EXPECT_EQ(lines.end() - web, 2 * levels);
+    EXPECT_THAT(std::vector<std::string>(web, lines.end()),
+                testing::Each(testing::HasSubstr(": warning: the link leads to a folder packed as ")));
+    DesktopVorFileSystem fs(DesktopVorFileSystem::Location{out, (folder.path / "save").string()});
+    EXPECT_GT(fs.getFileSize("web/23/door", ""), 0u);
+    EXPECT_EQ(fs.getFileSize("web/0/a/door", ""), 0u);
+
+    // A named pipe put in a listed sound's place is not waited on: the pack
+    // fails naming it. Were it opened blocking, writing to it would free it.
+    ArchiveBuilder builder;
+    builder.setPacker(".swap", [&](const std::filesystem::path&) -> std::optional<PackedFile> {
+        std::filesystem::remove(source() / "music.ogg");
+        EXPECT_EQ(mkfifo((source() / "music.ogg").c_str(), 0644), 0);
+        return std::nullopt;
+    });
+    put("a.swap", "");
+    std::filesystem::remove_all(source() / "web");
+    auto packing = std::async(std::launch::async, [&] {
+        try {
+            builder.pack(source());
+        } catch (const ArchiveError& error) {
+            return std::string(error.what());
+        }
+        return std::string("packed");
+    });
+    if (packing.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "waits on the named pipe";
+        std::ofstream((source() / "music.ogg").string()).put('x');
+    }
+    EXPECT_EQ(packing.get(), (source() / "music.ogg").string() +
+                                 ": error: not a file any more (a named pipe or a device took its place); "
+                                 "it is not read");
 }
 
 // Every line about a script or a document reads FILE:LINE:COLUMN: kind: text,
