@@ -717,11 +717,16 @@ void update(float tpf)
             stepHeard = at;
     }
     const double shown = run.secondsAt("clip showing");
-    const double played = run.secondsAt("clip done") - shown;
+    // From the freeing on the sound keeps the clip's time: the rest of the
+    // clip plays in its length. (Before, the smoothed frame time does, which
+    // falls behind when the machine gives the game long frames.)
+    ASSERT_TRUE(atFree);
+    const double rest = length - (freed + *atFree);
+    const double played = run.secondsAt("clip done") - freed;
     std::cout << "source freed " << freed - shown << " s after the clip showed; from then its time less the "
               << "recording's strays by up to " << furthest << " s; the tone steps at " << stepHeard - shown
-              << " s, the picture at " << stepShown - shown << " s; " << length << " s clip played in " << played
-              << " s, its longest frame " << longest << " s\n";
+              << " s, the picture at " << stepShown - shown << " s; the clip's last " << rest << " s played in "
+              << played << " s, its longest frame " << longest << " s\n";
     printPieces(pieces, shown);
     EXPECT_EQ(pieces.size(), 1u);
     // Under load, frames come late.
@@ -732,7 +737,7 @@ void update(float tpf)
         EXPECT_NEAR(stepHeard, stepShown, 0.2 + longest);
     }
     if (judgeable("the clip's play time", 0.1 * length, longest)) {
-        EXPECT_NEAR(played, length, 0.1 * length + 2 * longest);
+        EXPECT_NEAR(played, rest, 0.1 * length + 2 * longest);
     }
 }
 
