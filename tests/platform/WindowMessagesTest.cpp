@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -560,6 +561,25 @@ TEST_F(WindowMessages, ThePicturesMiddleMapsOntoItselfAndMovesAddUp) {
             EXPECT_EQ(ahead.x - middle.x, middle.x - behind.x) << "step " << step;
             EXPECT_EQ(ahead.y - middle.y, middle.y - behind.y) << "step " << step;
         }
+    }
+    window->pictureWidth = window->pictureHeight = 0;
+}
+
+// A step of the pointer from the picture's middle is rounded to the nearest
+// picture pixel: 2 screen pixels of a 1366x768 client are 2.8 of a 1920x1080
+// picture.
+TEST_F(WindowMessages, AStepFromThePicturesMiddleIsRoundedToItsPixels) {
+    ASSERT_TRUE(MoveWindow(window, 0, 0, 1366, 768, FALSE));
+    window->pictureWidth = 1920;
+    window->pictureHeight = 1080;
+    const POINT middle{960, 540};
+    POINT screen = middle;
+    ASSERT_TRUE(ClientToScreen(window, &screen));
+    for (const auto& [step, moved] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{5, 7}}) {
+        POINT ahead{screen.x + step, screen.y + step};
+        ASSERT_TRUE(ScreenToClient(window, &ahead));
+        EXPECT_EQ(ahead.x - middle.x, moved) << "step " << step;
+        EXPECT_EQ(ahead.y - middle.y, moved) << "step " << step;
     }
     window->pictureWidth = window->pictureHeight = 0;
 }
