@@ -3,6 +3,7 @@
 #include "platform/win32/User.h"
 #include "platform/win32/X11Window.h"
 
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -359,6 +360,68 @@ TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
         }
         EXPECT_EQ(GetActiveWindow(), step.active);
     }
+}
+
+// A window manager that still names the window active keeps it active when
+// the focus leaves, as one does while it moves the focus between frames: the
+// loss counts once the manager names another window, and is forgotten when
+// the window gets the focus again or is minimised. Naming none, the focus on
+// no window or on the pointer's keeps it active too. Set here by hand, as no
+// manager runs.
+TEST_F(WindowMessages, AFocusLossCountsOnceTheManagerNamesAnotherWindowActive) {
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    Display* display = x11.display;
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window other = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    auto nameActive = [&](::Window active) {
+        XChangeProperty(display, root, activeAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&active), 1);
+        XSync(display, False);
+    };
+    auto inactivations = [&] {
+        pump();
+        size_t count = 0;
+        for (const Received& r : messagesOf(WM_ACTIVATE)) count += LOWORD(r.wParam) == WA_INACTIVE;
+        return count;
+    };
+    struct Step {
+        const char* what;
+        ::Window activeBefore;
+        std::vector<SDL_WindowEventID> events;
+        size_t inactivations;
+    };
+    const Step steps[] = {
+        {"the focus leaves while the window is named active", x11.handle, {SDL_WINDOWEVENT_FOCUS_LOST}, 0},
+        {"then another window is named", other, {}, 1},
+        {"the focus leaves and comes back", x11.handle, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, 0},
+        {"then another window is named", other, {}, 0},
+        {"the focus leaves and the window is minimised", x11.handle,
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}, 1},
+        {"then another window is named", other, {}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        drain();
+        nameActive(step.activeBefore);
+        for (SDL_WindowEventID id : step.events) pushWindowEvent(id);
+        EXPECT_EQ(inactivations(), step.inactivations);
+    }
+    for (const ::Window focus : {::Window(None), ::Window(PointerRoot)}) {
+        SCOPED_TRACE(focus == None ? "focus on no window" : "focus on the pointer's window");
+        drain();
+        nameActive(None);
+        XSetInputFocus(display, focus, RevertToNone, CurrentTime);
+        XSync(display, False);
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        EXPECT_EQ(inactivations(), 0u);
+        nameActive(other);
+        EXPECT_EQ(inactivations(), 1u);
+    }
+    XDeleteProperty(display, root, activeAtom);
+    XDestroyWindow(display, other);
+    XSync(display, False);
 }
 
 // This server has no window manager to hand out the focus: SetFocus takes it
