@@ -728,6 +728,62 @@ TEST_F(WindowMessages, APointOffTheScreensLeavesThePointerWhereItIs) {
     ReleaseCapture();
 }
 
+// Pumps until SDL has the window's input focus as wanted; whether it came.
+bool focusArrives(HWND window, bool wanted) {
+    for (int i = 0; i < 200; ++i) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessageA(&message);
+        if (((SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0) == wanted) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A window manager moves a full-screen window about as it minimises it: its
+// moves count only while it has the focus.
+TEST_F(WindowMessages, AFullScreenWindowWithoutTheFocusTakesNoMoves) {
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    ASSERT_EQ(SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP), 0);
+    for (const bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "with the focus" : "without the focus");
+        if (focused) {
+            SetFocus(window);
+        } else {
+            XSetInputFocus(x11.display, DefaultRootWindow(x11.display), RevertToNone, CurrentTime);
+            XSync(x11.display, False);
+        }
+        ASSERT_TRUE(focusArrives(window, focused));
+        drain();
+        pushMotion(10, 20);
+        pump();
+        EXPECT_EQ(messagesOf(WM_MOUSEMOVE).size(), focused ? 1u : 0u);
+    }
+}
+
+// A window manager may move a full-screen window after the program put the
+// pointer on it (back to its windowed place first, say), and the pointer
+// stays behind or goes elsewhere with it: it is put back on its point of the
+// window, also when the window ends up where it was.
+TEST_F(WindowMessages, ThePointerPutOnAFullScreenWindowIsPutBackAfterTheWindowMoves) {
+    ASSERT_EQ(SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP), 0);
+    SetFocus(window);
+    ASSERT_TRUE(focusArrives(window, true));
+    SetCapture(window);
+    POINT point{160, 100};
+    ASSERT_TRUE(ClientToScreen(window, &point));
+    ASSERT_TRUE(SetCursorPos(point.x, point.y));
+    pump();
+    SDL_WarpMouseGlobal(point.x + 300, point.y + 200);
+    pushWindowEvent(SDL_WINDOWEVENT_MOVED);
+    pump();
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    EXPECT_EQ(x, point.x);
+    EXPECT_EQ(y, point.y);
+    ReleaseCapture();
+}
+
 TEST_F(WindowMessages, ShowCursorCountsLikeWindows) {
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(FALSE), -2);
