@@ -535,6 +535,46 @@ TEST_F(WindowMessages, AnotherClientCannotDestroyTheWindowWhileItIsUsed) {
     window = nullptr;
 }
 
+// A window manager may destroy a window instead of mapping it: showing it
+// stops waiting for the map at once rather than at its bound of seconds.
+TEST_F(WindowMessages, AWindowDestroyedInsteadOfMappedIsNotWaitedFor) {
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    HWND hidden = CreateWindowExA(0, "VorelMessagesTest", "hidden", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    const ::Window handle = vorel::win32::x11Window(hidden->sdl).handle;
+    // The other client takes the map requests, as a manager does.
+    Display* manager = XOpenDisplay(DisplayString(x11.display));
+    ASSERT_NE(manager, nullptr);
+    XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
+    XSync(manager, False);
+    std::thread destroyer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!XPending(manager)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            XEvent event;
+            XNextEvent(manager, &event);
+            if (event.type == MapRequest && event.xmaprequest.window == handle) {
+                XDestroyWindow(manager, handle);
+                XSync(manager, False);
+                return;
+            }
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    ShowWindow(hidden, SW_SHOWNORMAL);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    destroyer.join();
+    XCloseDisplay(manager);
+    EXPECT_LT(waited, 2.5);
+    EXPECT_FALSE(IsWindow(hidden));
+    DestroyWindow(hidden);
+}
+
 TEST_F(WindowMessages, PeekWithoutRemoveLeavesTheMessage) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_B);
     MSG first{}, again{}, taken{};
