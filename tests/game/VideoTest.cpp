@@ -594,11 +594,13 @@ void update(float tpf)
         EXPECT_GE(stalled, 0.9);
     }
     const double shown = run.secondsAt("clip showing");
-    const double played = run.secondsAt("clip done") - shown;
     const std::vector<Piece> pieces = soundPieces(run.recording, run.layout);
-    std::cout << clip.seconds << " s clip played in " << played << " s; ";
-    printPieces(pieces, shown);
     ASSERT_FALSE(pieces.empty());
+    // The clip's time keeps to its sound, which a starved machine may start
+    // after the first picture shows: the clip plays from then.
+    const double played = run.secondsAt("clip done") - std::max(shown, longestPiece(pieces).start);
+    std::cout << clip.seconds << " s clip played in " << played << " s from its sound's start; ";
+    printPieces(pieces, shown);
     EXPECT_EQ(pieces.size(), 1u);
     const double longest = longestLastFrame(run.watch);
     if (judgeable("the clip's play time", 0.1 * clip.seconds, longest)) {
