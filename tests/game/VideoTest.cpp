@@ -470,7 +470,7 @@ Video@ next;
 void update(float tpf)
 {
     showClip();
-    if (shown && next is null && clip.time > 5)
+    if (shown && next is null)
         print("frame");
     if (shown && next is null && clip.done) {
         print("clip done");
@@ -510,7 +510,12 @@ void update(float tpf)
     EXPECT_EQ(pieces.size(), 1u);
     EXPECT_GT(pieces.front().start, added - 0.1);
     EXPECT_LT(pieces.front().start, shown + 0.1);
-    const double longest = longestLastFrame(run.watch);
+    // The script learns the clip is done two frames after its sound's last
+    // tick, and the clip's time, which keeps to the sound, comes to it once a
+    // frame: the longest frame of the clip counts.
+    const double longest =
+        longestFrame(run.watch, [](const std::string& line) { return line == "frame" || line == "clip done"; });
+    std::cout << "longest frame of the clip " << longest << " s\n";
     if (judgeable("the end of the sound", 0.25, longest)) {
         EXPECT_NEAR(pieces.back().end, done, 0.25 + 2 * longest);
     }
