@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,22 @@ TEST_F(GameWindow, TheSampleGameRunsUntilItsWindowIsClosed)
     // takes the window's size.
     EXPECT_NE(log.find("Created D3D device 1280x720 "), std::string::npos) << log;
     EXPECT_EQ(readState(game->saveFolder() / "settings.cfg").getString("language"), "en");
+}
+
+// A write to an X server that went away fails, which ends the game through
+// its handler of a lost connection, rather than raising SIGPIPE.
+TEST_F(GameWindow, IgnoresSIGPIPEWhileItRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(show(archive("idle")));
+    std::ifstream status("/proc/" + std::to_string(game->id()) + "/status");
+    std::string line;
+    while (std::getline(status, line) && line.rfind("SigIgn:", 0) != 0) {
+    }
+    ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << "no SigIgn line";
+    const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+    EXPECT_TRUE(ignored & (1ull << (SIGPIPE - 1))) << line;
+    display->requestClose(window);
+    EXPECT_EQ(game->wait(), 0) << game->log();
 }
 
 } // namespace

@@ -47,6 +47,8 @@ pid_t spawnTiedToTest(const std::vector<std::string>& arguments, const ChildOpti
         // Only async-signal-safe calls between fork and exec.
         close(report[0]);
         bool ready = prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent;
+        if (ready && options.errorDescriptor >= 0)
+            ready = dup2(options.errorDescriptor, 2) == 2;
         if (ready && !options.errorFile.empty()) {
             const int fd = open(options.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ready = fd >= 0 && dup2(fd, 2) == 2;

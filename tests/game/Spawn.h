@@ -17,6 +17,8 @@ struct ChildOptions {
     std::set<std::string> removed;
     // Where the child's stderr goes; empty: this process's.
     std::string errorFile;
+    // Or the descriptor it goes to, when not -1.
+    int errorDescriptor = -1;
     // The child's address space limit in bytes (RLIMIT_AS); 0 for none.
     std::uint64_t addressSpaceLimit = 0;
 };

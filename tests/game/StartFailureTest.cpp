@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,6 +49,11 @@ TEST_P(StartFailure, EndsWithStatusOneAndSaysWhyOnStderr)
             game.setEnvironment(name, value);
         else
             game.removeEnvironment(name);
+        // AddressSanitizer's runtime then lets a preloaded library come first.
+        if (std::string(name) == "LD_PRELOAD") {
+            const char* options = std::getenv("ASAN_OPTIONS");
+            game.setEnvironment("ASAN_OPTIONS", std::string(options ? options : "") + ":verify_asan_link_order=0");
+        }
     }
     // A start that fails in or after the renderer's init skips the shut-down
     // that releases what it made; the process ends with them.
@@ -90,7 +96,15 @@ INSTANTIATE_TEST_SUITE_P(Game, StartFailure,
             "Severe error! Could not access audio system.\n", true, true},
         // The texture loaders are still busy while everything is deleted.
         FailedStart{"NoAudioDeviceWhilePicturesLoad", "precache", {{"ALSOFT_DRIVERS", "none"}},
-            "no audio device could be opened", "precached\n", true, true}),
+            "no audio device could be opened", "precached\n", true, true},
+        // The system refuses the game's threads.
+        FailedStart{"NoTextureLoaderThread", "idle",
+            {{"LD_PRELOAD", REFUSE_THREADS}, {"VOREL_TEST_REFUSE_THREADS", "all"}},
+            "could not start the texture loader threads", "Could not start the texture loaders. Not launching.\n",
+            true, true},
+        FailedStart{"NoSoundThread", "idle",
+            {{"LD_PRELOAD", REFUSE_THREADS}, {"VOREL_TEST_REFUSE_THREADS", "afterLoaders"}},
+            "could not start the sound thread", "Severe error! Could not access audio system.\n", true, true}),
     [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
 
 // An archive whose first four bytes claim an index longer than the file is

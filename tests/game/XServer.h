@@ -1,9 +1,11 @@
 #pragma once
 // A private Xvfb server for one test, so that no other test's window covers
-// the one being captured.
+// the one being captured. Its stderr reaches the test's without the lines of
+// its search for a free display.
 
 #include <string>
 #include <sys/types.h>
+#include <thread>
 
 class XServer {
 public:
@@ -24,4 +26,6 @@ public:
 private:
     pid_t pid = -1;
     std::string display;
+    // Passes Xvfb's stderr on while it runs.
+    std::thread errorForwarder;
 };

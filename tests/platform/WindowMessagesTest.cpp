@@ -3,6 +3,7 @@
 #include "platform/win32/User.h"
 #include "platform/win32/X11Window.h"
 
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -360,6 +362,68 @@ TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
     }
 }
 
+// A window manager that still names the window active keeps it active when
+// the focus leaves, as one does while it moves the focus between frames: the
+// loss counts once the manager names another window, and is forgotten when
+// the window gets the focus again or is minimised. Naming none, the focus on
+// no window or on the pointer's keeps it active too. Set here by hand, as no
+// manager runs.
+TEST_F(WindowMessages, AFocusLossCountsOnceTheManagerNamesAnotherWindowActive) {
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    Display* display = x11.display;
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window other = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    auto nameActive = [&](::Window active) {
+        XChangeProperty(display, root, activeAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&active), 1);
+        XSync(display, False);
+    };
+    auto inactivations = [&] {
+        pump();
+        size_t count = 0;
+        for (const Received& r : messagesOf(WM_ACTIVATE)) count += LOWORD(r.wParam) == WA_INACTIVE;
+        return count;
+    };
+    struct Step {
+        const char* what;
+        ::Window activeBefore;
+        std::vector<SDL_WindowEventID> events;
+        size_t inactivations;
+    };
+    const Step steps[] = {
+        {"the focus leaves while the window is named active", x11.handle, {SDL_WINDOWEVENT_FOCUS_LOST}, 0},
+        {"then another window is named", other, {}, 1},
+        {"the focus leaves and comes back", x11.handle, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, 0},
+        {"then another window is named", other, {}, 0},
+        {"the focus leaves and the window is minimised", x11.handle,
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}, 1},
+        {"then another window is named", other, {}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        drain();
+        nameActive(step.activeBefore);
+        for (SDL_WindowEventID id : step.events) pushWindowEvent(id);
+        EXPECT_EQ(inactivations(), step.inactivations);
+    }
+    for (const ::Window focus : {::Window(None), ::Window(PointerRoot)}) {
+        SCOPED_TRACE(focus == None ? "focus on no window" : "focus on the pointer's window");
+        drain();
+        nameActive(None);
+        XSetInputFocus(display, focus, RevertToNone, CurrentTime);
+        XSync(display, False);
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        EXPECT_EQ(inactivations(), 0u);
+        nameActive(other);
+        EXPECT_EQ(inactivations(), 1u);
+    }
+    XDeleteProperty(display, root, activeAtom);
+    XDestroyWindow(display, other);
+    XSync(display, False);
+}
+
 // This server has no window manager to hand out the focus: SetFocus takes it
 // itself, here from the root window.
 TEST_F(WindowMessages, SetFocusGivesTheWindowTheXInputFocus) {
@@ -471,6 +535,46 @@ TEST_F(WindowMessages, AnotherClientCannotDestroyTheWindowWhileItIsUsed) {
     window = nullptr;
 }
 
+// A window manager may destroy a window instead of mapping it: showing it
+// stops waiting for the map at once rather than at its bound of seconds.
+TEST_F(WindowMessages, AWindowDestroyedInsteadOfMappedIsNotWaitedFor) {
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    HWND hidden = CreateWindowExA(0, "VorelMessagesTest", "hidden", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    const ::Window handle = vorel::win32::x11Window(hidden->sdl).handle;
+    // The other client takes the map requests, as a manager does.
+    Display* manager = XOpenDisplay(DisplayString(x11.display));
+    ASSERT_NE(manager, nullptr);
+    XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
+    XSync(manager, False);
+    std::thread destroyer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!XPending(manager)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            XEvent event;
+            XNextEvent(manager, &event);
+            if (event.type == MapRequest && event.xmaprequest.window == handle) {
+                XDestroyWindow(manager, handle);
+                XSync(manager, False);
+                return;
+            }
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    ShowWindow(hidden, SW_SHOWNORMAL);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    destroyer.join();
+    XCloseDisplay(manager);
+    EXPECT_LT(waited, 2.5);
+    EXPECT_FALSE(IsWindow(hidden));
+    DestroyWindow(hidden);
+}
+
 TEST_F(WindowMessages, PeekWithoutRemoveLeavesTheMessage) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_B);
     MSG first{}, again{}, taken{};
@@ -564,6 +668,25 @@ TEST_F(WindowMessages, ThePicturesMiddleMapsOntoItselfAndMovesAddUp) {
     window->pictureWidth = window->pictureHeight = 0;
 }
 
+// A step of the pointer from the picture's middle is rounded to the nearest
+// picture pixel: 2 screen pixels of a 1366x768 client are 2.8 of a 1920x1080
+// picture.
+TEST_F(WindowMessages, AStepFromThePicturesMiddleIsRoundedToItsPixels) {
+    ASSERT_TRUE(MoveWindow(window, 0, 0, 1366, 768, FALSE));
+    window->pictureWidth = 1920;
+    window->pictureHeight = 1080;
+    const POINT middle{960, 540};
+    POINT screen = middle;
+    ASSERT_TRUE(ClientToScreen(window, &screen));
+    for (const auto& [step, moved] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{5, 7}}) {
+        POINT ahead{screen.x + step, screen.y + step};
+        ASSERT_TRUE(ScreenToClient(window, &ahead));
+        EXPECT_EQ(ahead.x - middle.x, moved) << "step " << step;
+        EXPECT_EQ(ahead.y - middle.y, moved) << "step " << step;
+    }
+    window->pictureWidth = window->pictureHeight = 0;
+}
+
 TEST_F(WindowMessages, AWindowLargerThanTheDesktopIsMadeToFitIt) {
     SDL_Rect desktop{};
     ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
@@ -642,6 +765,62 @@ TEST_F(WindowMessages, APointOffTheScreensLeavesThePointerWhereItIs) {
     pushMotion(10, 20);
     pump();
     EXPECT_TRUE(messagesOf(WM_MOUSEMOVE).empty());
+    ReleaseCapture();
+}
+
+// Pumps until SDL has the window's input focus as wanted; whether it came.
+bool focusArrives(HWND window, bool wanted) {
+    for (int i = 0; i < 200; ++i) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessageA(&message);
+        if (((SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0) == wanted) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A window manager moves a full-screen window about as it minimises it: its
+// moves count only while it has the focus.
+TEST_F(WindowMessages, AFullScreenWindowWithoutTheFocusTakesNoMoves) {
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    ASSERT_EQ(SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP), 0);
+    for (const bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "with the focus" : "without the focus");
+        if (focused) {
+            SetFocus(window);
+        } else {
+            XSetInputFocus(x11.display, DefaultRootWindow(x11.display), RevertToNone, CurrentTime);
+            XSync(x11.display, False);
+        }
+        ASSERT_TRUE(focusArrives(window, focused));
+        drain();
+        pushMotion(10, 20);
+        pump();
+        EXPECT_EQ(messagesOf(WM_MOUSEMOVE).size(), focused ? 1u : 0u);
+    }
+}
+
+// A window manager may move a full-screen window after the program put the
+// pointer on it (back to its windowed place first, say), and the pointer
+// stays behind or goes elsewhere with it: it is put back on its point of the
+// window, also when the window ends up where it was.
+TEST_F(WindowMessages, ThePointerPutOnAFullScreenWindowIsPutBackAfterTheWindowMoves) {
+    ASSERT_EQ(SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP), 0);
+    SetFocus(window);
+    ASSERT_TRUE(focusArrives(window, true));
+    SetCapture(window);
+    POINT point{160, 100};
+    ASSERT_TRUE(ClientToScreen(window, &point));
+    ASSERT_TRUE(SetCursorPos(point.x, point.y));
+    pump();
+    SDL_WarpMouseGlobal(point.x + 300, point.y + 200);
+    pushWindowEvent(SDL_WINDOWEVENT_MOVED);
+    pump();
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    EXPECT_EQ(x, point.x);
+    EXPECT_EQ(y, point.y);
     ReleaseCapture();
 }
 

@@ -261,7 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
                             true,
                             {decodingError + "chained.ogg: Link 2 has 2 channels at 44100 Hz, not 1 at 22050 Hz; "
                                              "the sound ends before it."},
-                            ogg_stream::bufferCount * 65536}));
+                            ogg_stream::bufferCount * 65536},
+                    // The same channels at another rate.
+                    DataEnd{"chainedrate",
+                            false,
+                            {decodingError + "chainedrate.ogg: Link 2 has 1 channels at 22050 Hz, not 1 at 44100 Hz; "
+                                             "the sound ends before it."}}));
 
 TEST_F(OggStreamTest, StopIsARequestAndCloseFinishes)
 {

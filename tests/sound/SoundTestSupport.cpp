@@ -118,6 +118,8 @@ ArchiveWriter soundEntries()
     firstDamaged[firstAudioPage + 100] = static_cast<char>(firstDamaged[firstAudioPage + 100] ^ 0x5a);
     static const std::string chained =
         encodeVorbis(tone(4.0, 22050, 1, 700.0), 22050, 1) + encodeVorbis(tone(1.0, 44100, 2, 700.0), 44100, 2, 2);
+    static const std::string chainedRate =
+        encodeVorbis(tone(1.0, 44100, 1, 700.0), 44100, 1) + encodeVorbis(tone(1.0, 22050, 1, 700.0), 22050, 1, 2);
     ArchiveWriter entries;
     entries.add({"tone", shortTone, 255});
     entries.add({"second", second, 255});
@@ -132,6 +134,7 @@ ArchiveWriter soundEntries()
     entries.add({"firstdamaged", firstDamaged, 255});
     entries.add({"rewindfails", rewindFails, 255});
     entries.add({"chained", chained, 255});
+    entries.add({"chainedrate", chainedRate, 255});
     return entries;
 }
 

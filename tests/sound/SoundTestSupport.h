@@ -30,8 +30,9 @@ std::string encodeVorbis(const std::vector<std::int16_t>& samples, int rate, int
 // "cut" ("long" cut at half), "firstdamaged" ("second" with one damaged
 // byte in its first audio page), "rewindfails" (4 s mono at 22050 Hz that
 // decodes fully, but its first audio page claims granule position 2^40, so it
-// cannot seek back to its start) and "chained" (4 s mono at 22050 Hz, then a
-// link of 1 s stereo at 44100 Hz).
+// cannot seek back to its start), "chained" (4 s mono at 22050 Hz, then a
+// link of 1 s stereo at 44100 Hz) and "chainedrate" (1 s mono at 44100 Hz,
+// then a link of 1 s mono at 22050 Hz).
 ArchiveWriter soundEntries();
 
 // Selects OpenAL's backend for this process; call before the first OpenAL call.

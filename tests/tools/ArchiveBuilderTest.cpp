@@ -240,6 +240,26 @@ TEST_F(ArchiveBuilderTest, VorpackFailsOnAFolderItCannotRead) {
     EXPECT_FALSE(std::filesystem::exists(folder.path / "bad.vor"));
 }
 
+// A link that leads nowhere, or round in a loop, fails the pack naming it:
+// the game would lack the file.
+TEST_F(ArchiveBuilderTest, VorpackFailsOnALinkItCannotFollow) {
+    struct Case {
+        const char* name;
+        const char* target;
+        const char* error;
+    };
+    for (const Case& c : {Case{"rooms/gone.png", "nowhere.png", "cannot open the file"},
+                          Case{"rooms/loop.png", "loop.png", "cannot read what it is: Too many levels of symbolic links"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_symlink(c.target, source() / c.name);
+        const std::string out = (folder.path / "out.vor").string();
+        EXPECT_EQ(run(source().string() + " " + out), 1);
+        EXPECT_EQ(errors(), std::vector<std::string>{(source() / c.name).string() + ": error: " + c.error});
+        EXPECT_FALSE(std::filesystem::exists(out));
+        std::filesystem::remove(source() / c.name);
+    }
+}
+
 // A game folder made of links: a linked file is named after its path in the
 // folder, not its target; a linked folder is packed like a folder, scripts
 // included. Each folder is packed once, under its own name: a link to the

@@ -26,8 +26,10 @@ void appendPages(ogg_stream_state& stream, std::string& out, bool flush)
 
 class SoundEncoder {
 public:
-    SoundEncoder(int channels, int rate, double tone, long long stepSample, double steppedTone, double pageSeconds)
+    SoundEncoder(int channels, int rate, double tone, long long stepSample, double steppedTone, int toneChannel,
+                 double pageSeconds)
         : channels(channels), rate(rate), tone(tone), stepSample(stepSample), steppedTone(steppedTone),
+          toneChannel(toneChannel),
           pageSamples(static_cast<long long>(pageSeconds * rate))
     {
         vorbis_info_init(&info);
@@ -71,7 +73,7 @@ public:
                 const float value =
                     0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * written / rate));
                 for (int channel = 0; channel < channels; ++channel)
-                    buffer[channel][i] = value;
+                    buffer[channel][i] = toneChannel < 0 || channel == toneChannel ? value : 0.0f;
             }
         }
         vorbis_analysis_wrote(&dsp, count);
@@ -94,6 +96,7 @@ private:
     double tone;
     long long stepSample;
     double steppedTone;
+    int toneChannel;
     long long pageSamples;
     long long written = 0;
     long long flushed = 0;
@@ -134,7 +137,7 @@ std::string encodeTestVideo(const TestVideoSpec& spec)
     if (spec.channels > 0)
         sound = std::make_unique<SoundEncoder>(
             spec.channels, spec.rate, spec.tone, static_cast<long long>(spec.toneStepSeconds * spec.rate),
-            spec.steppedTone, spec.soundPageSeconds);
+            spec.steppedTone, spec.toneChannel, spec.soundPageSeconds);
     ogg_packet packet;
     bool first = true;
     while (th_encode_flushheader(encoder, &comment, &packet) > 0) {

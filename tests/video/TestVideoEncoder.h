@@ -26,6 +26,8 @@ struct TestVideoSpec {
     double tone = 440.0;
     double toneStepSeconds = 0.0;
     double steppedTone = 880.0;
+    // When not -1, the only channel that holds the tone; the others are silent.
+    int toneChannel = -1;
     // 0: the sound encoded with a picture follows it in a page of its own.
     // Else sound pages of about this many seconds, each following the
     // picture of its last sample, as ffmpeg's Ogg muxer lays them out.

@@ -350,7 +350,7 @@ TEST_F(TheoraPlayerTest, SoundIsDecodedAheadOfThePicturesAsFarAsThePagesNeed)
     TheoraVideoClip* clip = open(secondPagesClip(360), TH_BGRX, precache);
     ASSERT_NE(clip, nullptr);
     // No update: the workers fill the ring of pictures and stop.
-    const double lead = precache / 60.0 + TheoraOggDecoder::soundLeadSeconds;
+    const double lead = precache / 60.0 + 1.5;
     auto handedSeconds = [&] {
         const std::lock_guard lock(factory.mutex);
         return static_cast<double>(factory.samples.size()) / (2 * 44100);
@@ -407,6 +407,62 @@ TEST(TheoraOggDecoderTest, ReadsAheadForTheSoundWithinItsByteBound)
         else
             EXPECT_GT(mostHeld, 3 * (bound + slack));
     }
+}
+
+TEST(TheoraOggDecoderTest, SoundLeadsTheFirstPictureByASecondAndAHalfAfterARewindAsBefore)
+{
+    MemoryDataSource source(encodeTestVideo(secondPagesClip(360)));
+    TheoraOggDecoder decoder(&source);
+    decoder.setAudioDecoding(true);
+    std::string error;
+    ASSERT_TRUE(decoder.open(error)) << error;
+    // Seconds of sound decoded with the first picture.
+    auto leadOfFirstPicture = [&] {
+        std::vector<TheoraAudioPacket> audio;
+        int number = -1;
+        EXPECT_TRUE(decoder.decodePicture(number, audio));
+        EXPECT_EQ(number, 0);
+        std::size_t samples = 0;
+        for (const TheoraAudioPacket& packet : audio)
+            samples += packet.samples.size();
+        return static_cast<double>(samples) / (2 * 44100);
+    };
+    for (const char* when : {"at the start", "after a rewind"}) {
+        SCOPED_TRACE(when);
+        const double lead = leadOfFirstPicture();
+        std::cout << "sound decoded with the first picture " << when << ": " << lead << " s\n";
+        // The page that reaches the lead is read whole.
+        EXPECT_GE(lead, 1.0 / 60 + 1.5);
+        EXPECT_LT(lead, 1.0 / 60 + 1.5 + 1.1);
+        decoder.rewind();
+    }
+}
+
+TEST(TheoraOggDecoderTest, ThreeChannelsAreMixedDownSoTheRightOneIsHeardOnTheRightOnly)
+{
+    // Vorbis orders three channels left, centre, right: the tone is on the right.
+    MemoryDataSource source(encodeTestVideo(
+        {.frames = repeated(10, yuvGreen), .channels = 3, .rate = 44100, .toneChannel = 2}));
+    TheoraOggDecoder decoder(&source);
+    decoder.setAudioDecoding(true);
+    std::string error;
+    ASSERT_TRUE(decoder.open(error)) << error;
+    ASSERT_EQ(decoder.getAudioChannels(), 2);
+    std::vector<TheoraAudioPacket> audio;
+    int number = 0;
+    while (decoder.decodePicture(number, audio)) {
+    }
+    float left = 0.0f;
+    float right = 0.0f;
+    for (const TheoraAudioPacket& packet : audio) {
+        for (std::size_t i = 0; i + 1 < packet.samples.size(); i += 2) {
+            left = std::max(left, std::abs(packet.samples[i]));
+            right = std::max(right, std::abs(packet.samples[i + 1]));
+        }
+    }
+    std::cout << "peaks of the tone on the right channel: " << left << " left, " << right << " right\n";
+    EXPECT_LT(left, 0.02f);
+    EXPECT_GT(right, 0.2f);
 }
 
 // An audio interface that reports the sound heard as the test sets it.

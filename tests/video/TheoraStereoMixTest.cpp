@@ -75,6 +75,29 @@ TEST_P(TheoraStereoMixTest, TheSameSoundOnEveryChannelKeepsItsLevel)
     }
 }
 
+class TheoraStereoMixLevelTest : public TheoraStereoMixTest {};
+
+TEST_F(TheoraStereoMixLevelTest, CentreAndSurroundsEnterTheirSidesThreeDecibelsDown)
+{
+    // Per layout, the channels that enter a side at 0.707 of the front's level.
+    struct Layout {
+        int channels;
+        std::vector<int> down3dB;
+    };
+    for (const Layout& layout : {Layout{3, {1}}, Layout{5, {1, 3, 4}}, Layout{6, {1, 3, 4}}}) {
+        std::vector<float> front(static_cast<std::size_t>(layout.channels), 0.0f);
+        front[0] = 1.0f;
+        const float full = mixOne(front)[0];
+        for (int channel : layout.down3dB) {
+            std::vector<float> values(static_cast<std::size_t>(layout.channels), 0.0f);
+            values[static_cast<std::size_t>(channel)] = 1.0f;
+            const std::vector<float> stereo = mixOne(values);
+            EXPECT_NEAR(std::max(stereo[0], stereo[1]) / full, 0.7071f, 0.001f)
+                << "channel " << channel << " of " << layout.channels;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, TheoraStereoMixTest,
                          ::testing::Values(MixCase{"LCR"}, MixCase{"LRLR"}, MixCase{"LCRLR"}, MixCase{"LCRLR-"},
                                            MixCase{"LCRLRC-"}, MixCase{"LCRLRLR-"}, MixCase{"CCCCCCCCCC"}),

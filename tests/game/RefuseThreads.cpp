@@ -1,0 +1,60 @@
+// Preloaded into the game by the start-failure tests, so that the system
+// refuses the threads the game's executable starts itself: with
+// VOREL_TEST_REFUSE_THREADS=all every one of them, with =afterLoaders all but
+// the first as many as there are processors the game may run on (its texture
+// loaders). Threads that libraries start are left alone.
+
+#include <dlfcn.h>
+#include <link.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+
+// Whether the code at the address belongs to the executable rather than to a
+// shared library.
+bool inExecutable(const void* address)
+{
+    Dl_info info;
+    void* extra = nullptr;
+    if (!dladdr1(address, &info, &extra, RTLD_DL_LINKMAP) || !extra)
+        return false;
+    const auto* map = static_cast<const link_map*>(extra);
+    return map->l_name == nullptr || map->l_name[0] == '\0';
+}
+
+// How many of the executable's threads start before the rest are refused;
+// -1 for no limit.
+int allowedThreads()
+{
+    const char* mode = std::getenv("VOREL_TEST_REFUSE_THREADS");
+    if (!mode)
+        return -1;
+    if (std::strcmp(mode, "all") == 0)
+        return 0;
+    cpu_set_t set;
+    if (std::strcmp(mode, "afterLoaders") == 0 && sched_getaffinity(0, sizeof set, &set) == 0)
+        return CPU_COUNT(&set);
+    return -1;
+}
+
+std::atomic<int> started{0};
+
+} // namespace
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                              void* argument)
+{
+    static const auto create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    static const int allowed = allowedThreads();
+    if (allowed >= 0 && inExecutable(__builtin_return_address(0)) && started.fetch_add(1) >= allowed)
+        return EAGAIN;
+    return create(thread, attributes, start, argument);
+}
