@@ -248,7 +248,7 @@ TEST_F(ArchiveBuilderTest, VorpackFailsOnALinkItCannotFollow) {
         const char* target;
         const char* error;
     };
-    for (const Case& c : {Case{"rooms/gone.png", "nowhere.png", "cannot open the file"},
+    for (const Case& c : {Case{"rooms/gone.png", "nowhere.png", "cannot open the file: No such file or directory"},
                           Case{"rooms/loop.png", "loop.png", "cannot read what it is: Too many levels of symbolic links"}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::create_symlink(c.target, source() / c.name);
