@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <system_error>
 
 TheoraVideoManager::TheoraVideoManager(int workerCount)
@@ -116,6 +117,20 @@ TheoraVideoClip* TheoraVideoManager::pickClip()
     return best;
 }
 
+void TheoraVideoManager::decodeOrEnd(TheoraVideoClip& clip)
+{
+    try {
+        clip.decodeNextFrame();
+    } catch (const std::bad_alloc&) {
+        clip.passHadPicture = false;
+        clip.endOfStream = true;
+        try {
+            log("Video " + clip.getName() + " ends here: not enough memory to decode it");
+        } catch (const std::bad_alloc&) {
+        }
+    }
+}
+
 void TheoraVideoManager::work()
 {
     std::unique_lock lock(mutex);
@@ -127,7 +142,7 @@ void TheoraVideoManager::work()
         }
         clip->assigned = true;
         lock.unlock();
-        clip->decodeNextFrame();
+        decodeOrEnd(*clip);
         lock.lock();
         clip->assigned = false;
         condition.notify_all();
