@@ -122,12 +122,13 @@ void TheoraVideoManager::decodeOrEnd(TheoraVideoClip& clip)
     try {
         clip.decodeNextFrame();
     } catch (const std::bad_alloc&) {
-        clip.passHadPicture = false;
-        clip.endOfStream = true;
         try {
             log("Video " + clip.getName() + " ends here: not enough memory to decode it");
         } catch (const std::bad_alloc&) {
         }
+        // The line comes first: a clip seen at its end has logged why.
+        clip.passHadPicture = false;
+        clip.endOfStream = true;
     }
 }
 
