@@ -1,4 +1,5 @@
 #include "tests/data/ArchivePatch.h"
+#include "tests/data/NoMemoryFileSystem.h"
 #include "tests/core/NoThreadsCanStart.h"
 #include "tests/render/RendererFixture.h"
 
@@ -297,45 +298,6 @@ INSTANTIATE_TEST_SUITE_P(TextureLoader, Placeholder,
         return name;
     });
 
-// Forwards to the test's file system; reading the size of the entry "huge"
-// fails for want of memory, as a loader's buffer for it would.
-class NoMemoryForHuge : public IFileSystem {
-public:
-    explicit NoMemoryForHuge(IFileSystem& files) : files(files) {}
-    std::string getFile(const std::string& name, const std::string& extension) override
-    {
-        return files.getFile(name, extension);
-    }
-    FILE* openFile(const std::string& name, const std::string& extension) override
-    {
-        return files.openFile(name, extension);
-    }
-    std::uint32_t seekFile(FILE* handle, const std::string& name, const std::string& extension) override
-    {
-        failIfHuge(name);
-        return files.seekFile(handle, name, extension);
-    }
-    std::uint32_t getFileSize(const std::string& name, const std::string& extension) override
-    {
-        failIfHuge(name);
-        return files.getFileSize(name, extension);
-    }
-    int getFileType(const std::string& name) override { return files.getFileType(name); }
-    void saveState(const std::string& name, State& state) override { files.saveState(name, state); }
-    State loadState(const std::string& name) override { return files.loadState(name); }
-    State& getSettings() override { return files.getSettings(); }
-    void saveSettings() override { files.saveSettings(); }
-    std::ostream* getLogStream() override { return files.getLogStream(); }
-
-private:
-    static void failIfHuge(const std::string& name)
-    {
-        if (name == "huge")
-            throw std::bad_alloc();
-    }
-    IFileSystem& files;
-};
-
 // A picture that cannot be read becomes the placeholder, and the line says
 // why; the loader goes on with the next name. One loader serves them all.
 TEST_F(TextureCache, PictureThatCannotBeReadIsThePlaceholderWithTheReason)
@@ -350,7 +312,7 @@ TEST_F(TextureCache, PictureThatCannotBeReadIsThePlaceholderWithTheReason)
     EXPECT_THAT(log.lines(), testing::Contains("Could not load texture next (No such file or directory)").Times(1));
     std::filesystem::rename(folder.path / "moved.vor", folder.path / "data.vor");
 
-    NoMemoryForHuge failing(*files);
+    NoMemoryFileSystem failing(*files, "huge");
     fileSystem = &failing;
     EXPECT_EQ(texture("huge")->textureWidth, 64);
     EXPECT_THAT(log.lines(), testing::Contains("Could not load texture huge (not enough memory)").Times(1));
