@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "core/ILog.h"
@@ -19,7 +21,6 @@ namespace {
 
 constexpr std::size_t chunkSize = 16384;
 constexpr std::uint32_t missingSeek = 0xFFFFFFFF;
-constexpr int missingType = 10000;
 
 void logLine(const std::string& line) {
     if (logger)
@@ -33,6 +34,18 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 File openForReading(const std::string& path) {
     return File(std::fopen(path.c_str(), "rb"));
+}
+
+// The archive opened anew for an entry; when the system refuses, the line
+// says why, and errno still does for the caller.
+File openEntry(const std::string& archivePath, const std::string& name) {
+    File file = openForReading(archivePath);
+    if (!file) {
+        const int error = errno;
+        logLine("Could not open " + name + " (" + std::generic_category().message(error) + ")");
+        errno = error;
+    }
+    return file;
 }
 
 // Reads a big-endian unsigned number of N bytes; false at the end of the file.
@@ -192,7 +205,7 @@ std::string DesktopVorFileSystem::getFile(const std::string& name, const std::st
     const VorData* entry = find(name);
     if (!entry)
         return {};
-    File file = openForReading(archivePath);
+    File file = openEntry(archivePath, name);
     if (!file || std::fseek(file.get(), entry->offset, SEEK_SET) != 0)
         return {};
     Inflater inflater;
@@ -203,8 +216,10 @@ std::string DesktopVorFileSystem::getFile(const std::string& name, const std::st
     // gives what inflated from the bytes there are.
     while (remaining > 0 && !inflater.finished()) {
         std::size_t got = std::fread(in, 1, std::min<std::size_t>(chunkSize, remaining), file.get());
-        if (std::ferror(file.get()))
+        if (std::ferror(file.get())) {
+            logLine("Could not read " + name + " (" + std::generic_category().message(errno) + ")");
             return {};
+        }
         if (got == 0)
             break;
         remaining -= static_cast<std::uint32_t>(got);
@@ -216,9 +231,11 @@ std::string DesktopVorFileSystem::getFile(const std::string& name, const std::st
 
 FILE* DesktopVorFileSystem::openFile(const std::string& name, const std::string&) {
     const VorData* entry = find(name);
-    if (!entry)
+    if (!entry) {
+        errno = ENOENT;
         return nullptr;
-    File file = openForReading(archivePath);
+    }
+    File file = openEntry(archivePath, name);
     if (file)
         std::fseek(file.get(), entry->offset, SEEK_SET);
     return file.release();
@@ -239,7 +256,7 @@ std::uint32_t DesktopVorFileSystem::getFileSize(const std::string& name, const s
 
 int DesktopVorFileSystem::getFileType(const std::string& name) {
     const VorData* entry = find(name);
-    return entry ? entry->type : missingType;
+    return entry ? entry->type : missingEntryType;
 }
 
 void DesktopVorFileSystem::saveState(const std::string& name, State& state) {

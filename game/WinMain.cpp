@@ -53,6 +53,8 @@ std::string failedStartCause(const Core::RunResult& result, const DesktopDX9Rend
     if (result.failedModule == sound)
         return sound->threadRefused ? "could not start the sound thread" : "no audio device could be opened";
     // The scene module's init cannot fail.
+    if (scriptModule->mainContextRefused)
+        return "could not run the game's main script (no memory for its context)";
     return "could not load the game's main script";
 }
 

@@ -7,6 +7,7 @@
 #include "render/TextBlock.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -119,19 +120,10 @@ bool DesktopDX9Renderer::init()
     setRenderStates();
     resetFlag = false;
     loadersRunning = true;
+    // One loader serves every texture; the others start with the first frame,
+    // once the modules after this one have the threads they need.
     EnterCriticalSection(&loadersSection);
-    SYSTEM_INFO info{};
-    GetSystemInfo(&info);
-    const DWORD count = info.dwNumberOfProcessors ? info.dwNumberOfProcessors : 1;
-    for (DWORD i = 0; i < count; ++i) {
-        auto* loader = new Thread(&DesktopDX9Renderer::textureLoaderThread, this);
-        // A loader that the system refused to start is dropped; the others
-        // serve the queue.
-        if (loader->joinable())
-            loaderThreads.push_back(loader);
-        else
-            delete loader;
-    }
+    startLoaders(1);
     LeaveCriticalSection(&loadersSection);
     if (loaderThreads.empty()) {
         // Without a loader no texture would ever come.
@@ -231,8 +223,32 @@ void DesktopDX9Renderer::resetDevice()
         + std::to_string(v.height) + "+" + std::to_string(v.x) + "+" + std::to_string(v.y) + ".");
 }
 
+void DesktopDX9Renderer::startLoaders(std::size_t count)
+{
+    while (loaderThreads.size() < count) {
+        auto* loader = new Thread(&DesktopDX9Renderer::textureLoaderThread, this);
+        // A loader that the system refused to start is dropped; the others
+        // serve the queue.
+        if (!loader->joinable()) {
+            delete loader;
+            return;
+        }
+        loaderThreads.push_back(loader);
+    }
+}
+
+void DesktopDX9Renderer::startMoreLoaders()
+{
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    startLoaders(std::max<std::size_t>(info.dwNumberOfProcessors, 1));
+    moreLoadersStarted = true;
+}
+
 void DesktopDX9Renderer::update(float tpf)
 {
+    if (!moreLoadersStarted)
+        startMoreLoaders();
     AbstractRenderer::update(tpf);
     pumpInput();
     releaseQueued();

@@ -71,13 +71,17 @@ public:
     DesktopDX9Renderer(HINSTANCE instance, int showCommand);
     ~DesktopDX9Renderer() override;
 
-    // Creates the window and the device and starts the loaders; false when no
+    // Creates the window and the device and starts one loader; false when no
     // device could be made or no loader could be started.
     bool init() override;
     // Draws the frame, pumps the window messages, dispatches one mouse move and
-    // releases the Direct3D objects other threads handed over.
+    // releases the Direct3D objects other threads handed over. The first
+    // frame starts the other loaders.
     void update(float tpf) override;
     void shutdown() override;
+    // Starts loaders up to one per processor, as many as the system lets
+    // start; the first frame does it.
+    void startMoreLoaders();
     // Stops and joins the texture loader threads, when running; the owner
     // calls it after a failed start, before what the loaders use goes away.
     void stopLoaders();
@@ -106,9 +110,15 @@ public:
     // Loader side: puts a finished texture into the cache and wakes the
     // waiters; evicts the least recently used beyond the budget.
     void cacheTexture(const std::string& name, DesktopDX9Texture* texture);
-    // Logs the failure and caches a 64 x 64 placeholder under the name.
-    void makeMissingTexture(const std::string& name);
+    // Logs the failure with why and caches a 64 x 64 placeholder under the
+    // name.
+    void makeMissingTexture(const std::string& name, const std::string& why);
+    // Ends the loading of a name without a texture and wakes the waiters; for
+    // a name that not even the placeholder can be made for.
+    void abandonLoading(std::list<std::string>::iterator loading);
     static void textureLoaderThread(void* renderer);
+    // Starts loaders until there are count, or the system refuses one.
+    void startLoaders(std::size_t count);
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The KeyCode of a key message, -1 when the key has none.
@@ -166,6 +176,7 @@ public:
     D3DXHANDLE projectionParameter = nullptr;
     // The loaders that started.
     std::vector<Thread*> loaderThreads;
+    bool moreLoadersStarted = false;
     // Names waiting for a loader, front first.
     std::list<std::string> requestQueue;
     // Names a loader has taken and not finished.

@@ -9,10 +9,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <list>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace vorel {
@@ -45,6 +50,8 @@ struct PngReader {
     std::size_t size;
     // The decoded rows are premultiplied as they come.
     bool premultiply = false;
+    // libpng's message for the error that ended the picture.
+    char error[128] = {};
 };
 
 void pngReadFromMemory(png_structp png, png_bytep destination, png_size_t length)
@@ -56,10 +63,14 @@ void pngReadFromMemory(png_structp png, png_bytep destination, png_size_t length
     reader->position += length;
 }
 
-// libpng's messages go nowhere: an error ends the picture through the jump,
-// and the loader logs the placeholder; a warning leaves the picture as it is.
-[[noreturn]] void pngError(png_structp png, png_const_charp)
+// libpng's messages never reach stderr: an error ends the picture through the
+// jump, and the placeholder's line gives its message; a warning leaves the
+// picture as it is.
+[[noreturn]] void pngError(png_structp png, png_const_charp message)
 {
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (reader)
+        std::snprintf(reader->error, sizeof reader->error, "%s", message);
     png_longjmp(png, 1);
 }
 
@@ -71,24 +82,38 @@ int textureSide(int side, bool nonPowerOfTwo)
     return nonPowerOfTwo ? result : static_cast<int>(std::bit_ceil(static_cast<unsigned>(result)));
 }
 
-// Reads the whole entry into the loader's buffer; false when it cannot.
-bool readEntry(LoaderState& state, const std::string& name, const char* extension)
+std::string systemReason(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// Reads the whole entry into the loader's buffer; false, saying why, when it
+// cannot.
+bool readEntry(LoaderState& state, const std::string& name, const char* extension, std::string& why)
 {
     std::uint32_t size = 0;
     if (!state.archive) {
         state.archive = fileSystem->openFile(name, extension);
-        if (!state.archive)
+        if (!state.archive) {
+            why = systemReason(errno);
             return false;
+        }
         size = fileSystem->getFileSize(name, extension);
     } else {
         size = fileSystem->seekFile(state.archive, name, extension);
-        if (size == 0xFFFFFFFFu)
+        if (size == 0xFFFFFFFFu) {
+            why = "not in the archive";
             return false;
+        }
     }
     if (state.buffer.size() < size)
         state.buffer.resize(size);
     state.size = size;
-    return size == 0 || std::fread(state.buffer.data(), size, 1, state.archive) == 1;
+    if (size == 0 || std::fread(state.buffer.data(), size, 1, state.archive) == 1)
+        return true;
+    why = std::ferror(state.archive) ? systemReason(errno) : "the archive ends inside the entry";
+    std::clearerr(state.archive);
+    return false;
 }
 
 unsigned char* pixel(const Target& target, int x, int y)
@@ -204,27 +229,50 @@ void discardTarget(DesktopDX9Renderer& r, Target& target)
     target.texture = nullptr;
 }
 
-// Decodes the PNG in the loader's buffer into a new texture. Only plain data
-// lives here, because a libpng error jumps back to the setjmp.
-bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
+// Room for one row pointer per texture row; false without memory for them.
+bool reserveRows(LoaderState& state, int rows)
 {
-    if (state.size < 8 || png_sig_cmp(state.buffer.data(), 0, 8) != 0)
+    try {
+        state.rows.resize(std::size_t(rows));
+        return true;
+    } catch (const std::bad_alloc&) {
         return false;
+    }
+}
+
+std::string noTexture(const Target& target)
+{
+    return "the device gives no texture of " + std::to_string(target.textureWidth) + "x"
+        + std::to_string(target.textureHeight);
+}
+
+// Decodes the PNG in the loader's buffer into a new texture; false, saying
+// why, when it cannot. Only plain data lives here, because a libpng error
+// jumps back to the setjmp.
+bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target, std::string& why)
+{
+    if (state.size < 8 || png_sig_cmp(state.buffer.data(), 0, 8) != 0) {
+        why = "not a PNG picture";
+        return false;
+    }
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning, nullptr,
         nullptr, nullptr);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+        throw std::bad_alloc();
     }
     PngReader reader{state.buffer.data(), 0, state.size};
     Target* volatile created = nullptr;
+    volatile bool noMemory = false;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
+        const bool textureRefused = !created && target.width != 0;
         if (created)
             discardTarget(r, *created);
+        if (noMemory)
+            throw std::bad_alloc();
+        why = textureRefused ? noTexture(target) : "damaged PNG data: " + std::string(reader.error);
         return false;
     }
     png_set_read_fn(png, &reader, pngReadFromMemory);
@@ -260,7 +308,10 @@ bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
         png_error(png, "no texture");
     created = &target;
     reader.premultiply = target.hasAlpha && fileAlpha;
-    state.rows.resize(std::size_t(target.textureHeight));
+    if (!reserveRows(state, target.textureHeight)) {
+        noMemory = true;
+        png_error(png, "no memory for the row pointers");
+    }
     for (int i = 0; i < target.textureHeight; ++i)
         state.rows[std::size_t(i)] = static_cast<png_bytep>(pixel(target, 0, i));
     png_read_image(png, state.rows.data());
@@ -270,20 +321,24 @@ bool decodePng(DesktopDX9Renderer& r, LoaderState& state, Target& target)
 }
 
 bool decodeWebp(DesktopDX9Renderer& r, LoaderState& state, const std::string& name, bool hasAlpha,
-                       Target& target)
+                       Target& target, std::string& why)
 {
     int width = 0;
     int height = 0;
     if (!WebPGetInfo(state.buffer.data(), state.size, &width, &height)) {
         logger->log("Invalid Webp image header in " + name + ".");
+        why = "not a WebP picture";
         return false;
     }
-    if (!createTarget(r, width, height, hasAlpha, target))
+    if (!createTarget(r, width, height, hasAlpha, target)) {
+        why = noTexture(target);
         return false;
+    }
     const std::size_t outputSize = std::size_t(target.locked.Pitch) * std::size_t(target.textureHeight);
     if (!WebPDecodeBGRAInto(state.buffer.data(), state.size, static_cast<std::uint8_t*>(target.locked.pBits),
             outputSize, target.locked.Pitch)) {
         discardTarget(r, target);
+        why = "damaged WebP data";
         return false;
     }
     // Frames blend premultiplied, as PNG pictures are stored.
@@ -292,8 +347,9 @@ bool decodeWebp(DesktopDX9Renderer& r, LoaderState& state, const std::string& na
     return true;
 }
 
-// Decodes one name into a cached texture, or the placeholder when it cannot.
-void loadTexture(DesktopDX9Renderer& r, LoaderState& state, const std::string& name)
+// Decodes one name into a cached texture; false, saying why, when it cannot.
+// Lack of memory is thrown, with nothing held.
+bool loadTexture(DesktopDX9Renderer& r, LoaderState& state, const std::string& name, std::string& why)
 {
     const int type = fileSystem->getFileType(name);
     const bool png = type == 0 || type == 1;
@@ -301,19 +357,46 @@ void loadTexture(DesktopDX9Renderer& r, LoaderState& state, const std::string& n
     Target target;
     bool decoded = false;
     if (png)
-        decoded = readEntry(state, name, "png") && decodePng(r, state, target);
+        decoded = readEntry(state, name, "png", why) && decodePng(r, state, target, why);
     else if (webp)
-        decoded = readEntry(state, name, "webp") && decodeWebp(r, state, name, type == 3, target);
-    if (!decoded) {
-        r.makeMissingTexture(name);
-        return;
-    }
+        decoded = readEntry(state, name, "webp", why) && decodeWebp(r, state, name, type == 3, target, why);
+    else
+        why = type == missingEntryType ? "not in the archive" : "an entry of type " + std::to_string(type);
+    if (!decoded)
+        return false;
     replicateEdge(target);
     target.texture->UnlockRect(0);
-    auto* texture = new DesktopDX9Texture(name, target.textureWidth, target.textureHeight, target.width,
-        target.height, target.hasAlpha);
+    DesktopDX9Texture* texture = nullptr;
+    try {
+        texture = new DesktopDX9Texture(name, target.textureWidth, target.textureHeight, target.width,
+            target.height, target.hasAlpha);
+    } catch (const std::bad_alloc&) {
+        r.queueTextureRelease(target.texture);
+        throw;
+    }
     texture->setD3DTexture(target.texture);
     r.cacheTexture(name, texture);
+    return true;
+}
+
+// A picture that cannot be read or decoded, also for want of memory, becomes
+// the placeholder. When not even that can be made, the name stops loading
+// without a texture: a later request tries again.
+void serve(DesktopDX9Renderer& r, LoaderState& state, std::list<std::string>::iterator loading)
+{
+    try {
+        const std::string name = *loading;
+        std::string why;
+        try {
+            if (loadTexture(r, state, name, why))
+                return;
+        } catch (const std::bad_alloc&) {
+            why = "not enough memory";
+        }
+        r.makeMissingTexture(name, why);
+    } catch (const std::bad_alloc&) {
+        r.abandonLoading(loading);
+    }
 }
 
 } // namespace
@@ -330,26 +413,26 @@ void DesktopDX9Renderer::textureLoaderThread(void* argument)
             LeaveCriticalSection(&r.loadersSection);
             break;
         }
-        const std::string name = r.requestQueue.front();
-        r.requestQueue.pop_front();
-        r.loadingList.push_back(name);
+        // Moving the name allocates nothing, so taking it cannot fail.
+        r.loadingList.splice(r.loadingList.end(), r.requestQueue, r.requestQueue.begin());
+        const auto loading = std::prev(r.loadingList.end());
         LeaveCriticalSection(&r.loadersSection);
-        loadTexture(r, state, name);
+        serve(r, state, loading);
     }
     if (state.archive)
         std::fclose(state.archive);
 }
 
-void DesktopDX9Renderer::makeMissingTexture(const std::string& name)
+void DesktopDX9Renderer::makeMissingTexture(const std::string& name, const std::string& why)
 {
-    logger->log("Could not load texture " + name);
+    logger->log("Could not load texture " + name + " (" + why + ")");
+    auto* texture = new DesktopDX9Texture(name, 64, 64, 64, 64, true);
     IDirect3DTexture9* d3dTexture = nullptr;
     {
         std::lock_guard guard(deviceLock);
         if (FAILED(D3DXCreateTexture(device, 64, 64, 1, 0, D3DFMT_X8B8G8R8, D3DPOOL_MANAGED, &d3dTexture)))
             d3dTexture = nullptr;
     }
-    auto* texture = new DesktopDX9Texture(name, 64, 64, 64, 64, true);
     texture->setD3DTexture(d3dTexture);
     cacheTexture(name, texture);
 }

@@ -69,10 +69,15 @@ void DesktopDX9Renderer::requestTexture(const std::string& name, bool urgent)
 
 void DesktopDX9Renderer::cacheTexture(const std::string& name, DesktopDX9Texture* texture)
 {
+    // What may fail for want of memory comes before any change, and then
+    // releases the texture.
+    std::list<RCRef<ITexture>> entry;
+    entry.emplace_back(texture);
     {
         SectionGuard guard(loadersSection);
-        lruList.emplace_front(texture);
-        textureIndex[name] = lruList.begin();
+        const auto indexed = textureIndex.try_emplace(name).first;
+        lruList.splice(lruList.begin(), entry);
+        indexed->second = lruList.begin();
         cachedBytes += bytesOf(texture);
         while (byteBudget < cachedBytes) {
             const auto last = std::prev(lruList.end());
@@ -83,6 +88,15 @@ void DesktopDX9Renderer::cacheTexture(const std::string& name, DesktopDX9Texture
             lruList.erase(last);
         }
         loadingList.remove(name);
+    }
+    loadersCondition.notifyAll();
+}
+
+void DesktopDX9Renderer::abandonLoading(std::list<std::string>::iterator loading)
+{
+    {
+        SectionGuard guard(loadersSection);
+        loadingList.erase(loading);
     }
     loadersCondition.notifyAll();
 }

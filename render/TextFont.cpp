@@ -3,7 +3,11 @@
 #include "core/ILog.h"
 #include "data/IFileSystem.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <new>
+#include <string>
+#include <system_error>
 
 FT_Library fontLibrary = nullptr;
 std::vector<FT_Byte> fontData;
@@ -16,25 +20,45 @@ namespace {
 const char* const fontName = "fonts/baramond";
 bool fontFailed = false;
 
-bool readFontData()
+// Reads the whole font entry; false, saying why, when it cannot.
+bool readFontData(std::string& why)
 {
     FILE* file = fileSystem->openFile(fontName, "ttf");
-    if (!file)
+    if (!file) {
+        why = std::generic_category().message(errno);
         return false;
-    fontData.resize(fileSystem->getFileSize(fontName, "ttf"));
+    }
+    const std::uint32_t size = fileSystem->getFileSize(fontName, "ttf");
+    try {
+        fontData.resize(size);
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        why = "not enough memory";
+        return false;
+    }
     const bool complete = std::fread(fontData.data(), 1, fontData.size(), file) == fontData.size();
+    if (!complete)
+        why = std::ferror(file) ? std::generic_category().message(errno) : "the archive ends inside the entry";
     std::fclose(file);
     return complete;
 }
 
-bool openFont()
+bool openFont(std::string& why)
 {
-    if (FT_Init_FreeType(&fontLibrary) != 0) {
+    const FT_Error initialised = FT_Init_FreeType(&fontLibrary);
+    if (initialised != 0) {
         fontLibrary = nullptr;
+        why = "FreeType cannot start (error " + std::to_string(initialised) + ")";
         return false;
     }
-    return readFontData() &&
-           FT_New_Memory_Face(fontLibrary, fontData.data(), static_cast<FT_Long>(fontData.size()), 0, &fontFace) == 0;
+    if (!readFontData(why))
+        return false;
+    const FT_Error opened =
+        FT_New_Memory_Face(fontLibrary, fontData.data(), static_cast<FT_Long>(fontData.size()), 0, &fontFace);
+    if (opened == 0)
+        return true;
+    why = "not a font FreeType reads (error " + std::to_string(opened) + ")";
+    return false;
 }
 
 } // namespace
@@ -45,9 +69,10 @@ bool loadFont()
         return true;
     if (fontFailed)
         return false;
-    if (openFont())
+    std::string why;
+    if (openFont(why))
         return true;
-    logger->log("Could not load font fonts/baramond.");
+    logger->log("Could not load font fonts/baramond. (" + why + ")");
     releaseFont();
     fontFailed = true;
     return false;

@@ -83,8 +83,16 @@ bool ScriptModule::init()
         logger->log("The script must have the function 'void main()'. Please add it and try again.\n");
         return false;
     }
-    context = engine->CreateContext();
-    call(mainFunction, mainModule, {});
+    context = createScriptContext(engine);
+    if (!context || !prepareScriptContext(context, mainFunction)) {
+        logger->log("Could not prepare the call of 'void main()': no memory for its script context.\n");
+        if (context)
+            context->Release();
+        context = nullptr;
+        mainContextRefused = true;
+        return false;
+    }
+    execute(mainModule, reportScriptException);
     loadedModules.push_back(mainModule);
     mainEntryPoints = findEntryPoints(mainModule);
     return true;

@@ -36,7 +36,8 @@ public:
     ~ScriptModule() override;
 
     // Creates the engine, registers the interface, loads "scripts/main" and
-    // runs its main(). False when the main script is missing or unusable.
+    // runs its main(). False when the main script is missing or unusable, or
+    // when no context could be made and prepared for main().
     bool init() override;
     void update(float tpf) override;
     void shutdown() override;
@@ -76,6 +77,8 @@ public:
     EntryPoints mainEntryPoints;
     EntryPoints sceneEntryPoints;
     bool reloadSameScript = false;
+    // Set when init failed for want of memory for the main context.
+    bool mainContextRefused = false;
 
 private:
     enum class LoadResult { Loaded, Missing, Rejected };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "core/Core.h"
@@ -297,12 +298,26 @@ void DesktopOpenALSoundSystem::runTicks()
             if (rest > 0.0)
                 Sleep(rest < 0.001 ? 1 : static_cast<DWORD>(rest * 1000.0 + 0.5));
         }
-        if (tick()) {
+        if (guardedTick()) {
             const std::lock_guard guard(wakeMutex);
             if (running && !requestsPending())
                 wakeCondition.wait(wakeMutex);
         }
         lastTickStart = now;
+    }
+}
+
+bool DesktopOpenALSoundSystem::guardedTick()
+{
+    try {
+        return tick();
+    } catch (const std::bad_alloc&) {
+        // What the tick could not do for want of memory, the next one tries.
+        try {
+            logger->log("The sound thread ran out of memory; it goes on.");
+        } catch (const std::bad_alloc&) {
+        }
+        return false;
     }
 }
 

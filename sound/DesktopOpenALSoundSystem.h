@@ -88,6 +88,8 @@ public:
     bool openDevice();
     // One tick without the pacing; true when nothing was playing.
     bool tick();
+    // A tick that runs out of memory logs it and counts as not idle.
+    bool guardedTick();
     // Closes every stream and raw sound, deletes the reverb, the context and
     // the device.
     void closeDevice();

@@ -321,6 +321,8 @@ struct Loaders {
         r = std::make_unique<vorel::DesktopDX9Renderer>(nullptr, 1);
         renderer = r.get();
         ok = r->init();
+        if (ok)
+            r->startMoreLoaders();
     }
     Loaders(const Loaders&) = delete;
     Loaders& operator=(const Loaders&) = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <system_error>
 
 TheoraVideoManager::TheoraVideoManager(int workerCount)
@@ -116,6 +117,21 @@ TheoraVideoClip* TheoraVideoManager::pickClip()
     return best;
 }
 
+void TheoraVideoManager::decodeOrEnd(TheoraVideoClip& clip)
+{
+    try {
+        clip.decodeNextFrame();
+    } catch (const std::bad_alloc&) {
+        try {
+            log("Video " + clip.getName() + " ends here: not enough memory to decode it");
+        } catch (const std::bad_alloc&) {
+        }
+        // The line comes first: a clip seen at its end has logged why.
+        clip.passHadPicture = false;
+        clip.endOfStream = true;
+    }
+}
+
 void TheoraVideoManager::work()
 {
     std::unique_lock lock(mutex);
@@ -127,7 +143,7 @@ void TheoraVideoManager::work()
         }
         clip->assigned = true;
         lock.unlock();
-        clip->decodeNextFrame();
+        decodeOrEnd(*clip);
         lock.lock();
         clip->assigned = false;
         condition.notify_all();

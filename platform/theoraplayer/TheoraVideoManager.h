@@ -63,6 +63,9 @@ public:
 
 private:
     void work();
+    // Decodes the clip's next picture; a clip that runs out of memory there
+    // ends where it is, with a line.
+    void decodeOrEnd(TheoraVideoClip& clip);
     TheoraVideoClip* pickClip();
     void log(const std::string& line);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -19,9 +20,21 @@
 
 namespace {
 
-// One thread blocked in a wait; every object it waits for knows it.
+struct Waiter;
+
+// A waiter's place in the list of one object it waits for.
+struct WaiterLink {
+    Waiter* waiter = nullptr;
+    WaiterLink* previous = nullptr;
+    WaiterLink* next = nullptr;
+};
+
+// One thread blocked in a wait; every object it waits for knows it through
+// one of its links, so that waiting allocates nothing (and cannot fail for
+// want of memory).
 struct Waiter {
     std::condition_variable wake;
+    std::array<WaiterLink, MAXIMUM_WAIT_OBJECTS> links;
 };
 
 // What a handle stands for: something a wait can be satisfied by.
@@ -29,8 +42,10 @@ struct KernelObject {
     virtual ~KernelObject() = default;
     bool signalled = false;
     bool manualReset = true;
-    std::vector<Waiter*> waiters;
+    WaiterLink* firstWaiter = nullptr;
 };
+
+using WaitedObjects = std::array<std::shared_ptr<KernelObject>, MAXIMUM_WAIT_OBJECTS>;
 
 struct ThreadObject : KernelObject {
     unsigned (*start)(void*) = nullptr;
@@ -81,23 +96,48 @@ KernelObject* findEvent(HANDLE handle)
 void signal(KernelObject& object)
 {
     object.signalled = true;
-    for (Waiter* waiter : object.waiters)
-        waiter->wake.notify_one();
+    for (WaiterLink* link = object.firstWaiter; link; link = link->next)
+        link->waiter->wake.notify_one();
 }
 
-void removeWaiter(std::vector<std::shared_ptr<KernelObject>>& objects, Waiter* waiter)
+void addWaiter(const WaitedObjects& objects, DWORD count, Waiter& waiter)
 {
-    for (const auto& object : objects)
-        std::erase(object->waiters, waiter);
+    for (DWORD i = 0; i < count; ++i) {
+        WaiterLink& link = waiter.links[i];
+        link.waiter = &waiter;
+        link.previous = nullptr;
+        link.next = objects[i]->firstWaiter;
+        if (link.next)
+            link.next->previous = &link;
+        objects[i]->firstWaiter = &link;
+    }
+}
+
+void removeWaiter(const WaitedObjects& objects, DWORD count, Waiter& waiter)
+{
+    for (DWORD i = 0; i < count; ++i) {
+        WaiterLink& link = waiter.links[i];
+        if (!link.waiter)
+            continue;
+        if (link.previous)
+            link.previous->next = link.next;
+        else
+            objects[i]->firstWaiter = link.next;
+        if (link.next)
+            link.next->previous = link.previous;
+        link = WaiterLink{};
+    }
 }
 
 DWORD waitForAny(DWORD count, const HANDLE* list, DWORD milliseconds)
 {
+    if (count > MAXIMUM_WAIT_OBJECTS)
+        return WAIT_FAILED;
     std::unique_lock lock(kernel().mutex);
-    std::vector<std::shared_ptr<KernelObject>> objects;
+    WaitedObjects objects;
     for (DWORD i = 0; i < count; ++i) {
-        objects.push_back(findHandle(list[i]));
-        if (!objects.back())
+        objects[i] = findHandle(list[i]);
+        if (!objects[i])
             return WAIT_FAILED;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -108,17 +148,16 @@ DWORD waitForAny(DWORD count, const HANDLE* list, DWORD milliseconds)
             if (objects[i]->signalled) {
                 if (!objects[i]->manualReset)
                     objects[i]->signalled = false;
-                removeWaiter(objects, &self);
+                removeWaiter(objects, count, self);
                 return WAIT_OBJECT_0 + i;
             }
         }
         if (milliseconds != INFINITE && std::chrono::steady_clock::now() >= deadline) {
-            removeWaiter(objects, &self);
+            removeWaiter(objects, count, self);
             return WAIT_TIMEOUT;
         }
         if (!registered) {
-            for (const auto& object : objects)
-                object->waiters.push_back(&self);
+            addWaiter(objects, count, self);
             registered = true;
         }
         if (milliseconds == INFINITE)

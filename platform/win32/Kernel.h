@@ -41,8 +41,9 @@ BOOL ResetEvent(HANDLE event);
 // Waits for an event or a thread handle; WAIT_OBJECT_0, WAIT_TIMEOUT or
 // WAIT_FAILED (for an invalid handle).
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-// Waits for any one of count handles (waitAll must be FALSE) and returns
-// WAIT_OBJECT_0 plus the lowest index of a signalled one.
+// Waits for any one of count handles (waitAll must be FALSE, count at most
+// MAXIMUM_WAIT_OBJECTS) and returns WAIT_OBJECT_0 plus the lowest index of a
+// signalled one. Waiting allocates no memory.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 // Closes an event or thread handle; a thread keeps running without it.
 BOOL CloseHandle(HANDLE handle);

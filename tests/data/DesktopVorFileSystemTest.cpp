@@ -1,5 +1,6 @@
 #include "data/DesktopVorFileSystem.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -129,6 +130,28 @@ TEST_F(DesktopVorFileSystemTest, EveryMissingLookupLogsOnceAndGivesItsNeutralVal
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Could not open Fonts/baramond", "Could not open fonts/Baramond",
                                                    "Could not open fonts/baramond.ttf", "Could not open nothing",
                                                    "Could not open nothing"}));
+}
+
+// An entry whose archive the system no longer opens says why, and so does
+// errno for openFile's caller; a missing entry leaves ENOENT there.
+TEST_F(DesktopVorFileSystemTest, AnArchiveThatCannotBeOpenedIsLoggedWithTheReason) {
+    ArchiveWriter writer;
+    writer.add({"texts/en", "", 0});
+    writer.add({"sounds/bell", "ogg", 0});
+    auto fs = start(writer);
+    log.lines.clear();
+    std::filesystem::remove(archivePath());
+
+    EXPECT_EQ(fs->getFile("texts/en", "json"), "");
+    errno = 0;
+    EXPECT_EQ(fs->openFile("sounds/bell", "ogg"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    errno = 0;
+    EXPECT_EQ(fs->openFile("missing", "ogg"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Could not open texts/en (No such file or directory)",
+                                                   "Could not open sounds/bell (No such file or directory)",
+                                                   "Could not open missing"}));
 }
 
 TEST_F(DesktopVorFileSystemTest, RecordsWhoseBytesLiePastTheEndAreDroppedWithALogLine) {

@@ -1,6 +1,9 @@
 #include "tests/data/ArchivePatch.h"
+#include "tests/data/NoMemoryFileSystem.h"
 #include "tests/core/NoThreadsCanStart.h"
 #include "tests/render/RendererFixture.h"
+
+#include <gmock/gmock.h>
 
 #include <iterator>
 #include <thread>
@@ -243,6 +246,7 @@ struct Undecodable {
     const char* name;
     std::string data;
     std::uint8_t type;
+    const char* why; // the placeholder line's reason
     const char* extraLine; // logged before the placeholder's line, or null
 };
 
@@ -263,7 +267,8 @@ TEST_P(Placeholder, ReplacesThePictureAndTheLoaderServesTheNextName)
     EXPECT_EQ(placeholder->imageHeight, 64);
     EXPECT_TRUE(placeholder->hasAlpha);
     EXPECT_NE(placeholder->getD3DTexture(), nullptr);
-    EXPECT_EQ(log.count("Could not load texture " + std::string(c.name)), 1);
+    EXPECT_THAT(log.lines(),
+        testing::Contains("Could not load texture " + std::string(c.name) + " (" + c.why + ")").Times(1));
     if (c.extraLine) {
         EXPECT_EQ(log.count(c.extraLine), 1);
     }
@@ -275,19 +280,57 @@ TEST_P(Placeholder, ReplacesThePictureAndTheLoaderServesTheNextName)
 const std::string goodPng = solidPng(8, 8, 1, 2, 3, 255);
 
 INSTANTIATE_TEST_SUITE_P(TextureLoader, Placeholder,
-    ::testing::Values(Undecodable{"not-a-png", "GIF89a not a png at all", 0, nullptr},
-        Undecodable{"cut-png", goodPng.substr(0, goodPng.size() / 2), 0, nullptr},
-        Undecodable{"empty-png", "", 1, nullptr},
-        Undecodable{"bad-webp", "RIFF....WEBPVP8 broken", 3, "Invalid Webp image header in bad-webp."},
-        Undecodable{"sound", "OggS", 255, nullptr},
-        Undecodable{"wider-than-the-device-allows", solidPng(9000, 1, 1, 2, 3, 255), 0, nullptr},
-        Undecodable{"taller-webp", encodeWebp(1, 9000, std::vector<std::uint8_t>(4 * 9000, 255)), 3, nullptr},
-        Undecodable{"missing", "absent", 255, "Could not open missing"}),
+    ::testing::Values(Undecodable{"not-a-png", "GIF89a not a png at all", 0, "not a PNG picture", nullptr},
+        Undecodable{"cut-png", goodPng.substr(0, goodPng.size() / 2), 0,
+            "damaged PNG data: read past the end of the entry", nullptr},
+        Undecodable{"empty-png", "", 1, "not a PNG picture", nullptr},
+        Undecodable{"bad-webp", "RIFF....WEBPVP8 broken", 3, "not a WebP picture",
+            "Invalid Webp image header in bad-webp."},
+        Undecodable{"sound", "OggS", 255, "an entry of type 255", nullptr},
+        Undecodable{"wider-than-the-device-allows", solidPng(9000, 1, 1, 2, 3, 255), 0,
+            "the device gives no texture of 9000x2", nullptr},
+        Undecodable{"taller-webp", encodeWebp(1, 9000, std::vector<std::uint8_t>(4 * 9000, 255)), 3,
+            "the device gives no texture of 2x9000", nullptr},
+        Undecodable{"missing", "absent", 255, "not in the archive", "Could not open missing"}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// A picture that cannot be read becomes the placeholder, and the line says
+// why; the loader goes on with the next name. One loader serves them all.
+TEST_F(TextureCache, PictureThatCannotBeReadIsThePlaceholderWithTheReason)
+{
+    for (const char* name : {"next", "huge", "later"})
+        archive.add({name, solidPng(4, 4, 9, 9, 9, 255), 0});
+    start();
+    // Without the archive the loader cannot open it.
+    std::filesystem::rename(folder.path / "data.vor", folder.path / "moved.vor");
+    EXPECT_EQ(texture("next")->textureWidth, 64);
+    EXPECT_THAT(log.lines(), testing::Contains("Could not open next (No such file or directory)").Times(1));
+    EXPECT_THAT(log.lines(), testing::Contains("Could not load texture next (No such file or directory)").Times(1));
+    std::filesystem::rename(folder.path / "moved.vor", folder.path / "data.vor");
+
+    NoMemoryFileSystem failing(*files, "huge");
+    fileSystem = &failing;
+    EXPECT_EQ(texture("huge")->textureWidth, 64);
+    EXPECT_THAT(log.lines(), testing::Contains("Could not load texture huge (not enough memory)").Times(1));
+    fileSystem = files.get();
+    EXPECT_EQ(texture("later")->imageWidth, 4);
+}
+
+TEST_F(TextureCache, InitStartsOneLoaderAndTheFirstFrameOnePerProcessor)
+{
+    start();
+    EXPECT_EQ(r->loaderThreads.size(), 1u);
+    r->update(0.0f);
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    EXPECT_EQ(r->loaderThreads.size(), std::max<std::size_t>(info.dwNumberOfProcessors, 1));
+    r->update(0.0f);
+    EXPECT_EQ(r->loaderThreads.size(), std::max<std::size_t>(info.dwNumberOfProcessors, 1));
+}
 
 TEST_F(TextureCache, EvictsTheLeastRecentlyUsedBeyondTheBudget)
 {
@@ -398,6 +441,7 @@ TEST_F(TextureCache, ManyRequestsAreServedByAllLoaders)
     for (int i = 0; i < 64; ++i)
         archive.add({"p" + std::to_string(i), solidPng(32, 32, 1, 1, 1, 255), static_cast<std::uint8_t>(i % 2)});
     start();
+    r->update(0.0f);
     for (int i = 0; i < 64; ++i)
         r->requestTexture("p" + std::to_string(i), false);
     for (int i = 63; i >= 0; --i)

@@ -646,6 +646,42 @@ TEST_F(ScriptHostTest, ParallelScriptWithoutMemoryForItsContextOrItsStackIsAnExc
     EXPECT_THAT(log.take(), ElementsAre("launched 1"));
 }
 
+// Armed by an init callback, the engine's first allocation of a new context's
+// stack fails; the callback gives the stack a size nothing else allocates.
+constexpr std::size_t unusualStackSize = 40964;
+bool stackAllocationArmed = false;
+
+void* stackFailingAllocation(std::size_t size)
+{
+    const bool fails = stackAllocationArmed && size == unusualStackSize;
+    if (fails)
+        stackAllocationArmed = false;
+    return scriptMemoryOrFailure(fails ? nullptr : std::calloc(1, size), size);
+}
+
+class StackFailing : public ScriptInitCallback {
+public:
+    void onScriptInit(asIScriptEngine* engine) override
+    {
+        engine->SetEngineProperty(asEP_INIT_STACK_SIZE, unusualStackSize);
+        stackAllocationArmed = true;
+        asSetGlobalMemoryFunctions(stackFailingAllocation, std::free);
+    }
+};
+
+TEST_F(ScriptHostTest, MainWhoseContextCannotBePreparedFailsTheStart)
+{
+    StackFailing failing;
+    host.initCallbacks.push_back(&failing);
+    EXPECT_FALSE(start("main_yield"));
+    useScriptMemory();
+    EXPECT_FALSE(stackAllocationArmed);
+    EXPECT_THAT(log.take(),
+                ElementsAre("Could not prepare the call of 'void main()': no memory for its script context.\n"));
+    EXPECT_TRUE(host.mainContextRefused);
+    EXPECT_EQ(host.context, nullptr);
+}
+
 // Memory functions set before the host starts: init replaces them with the
 // host's, which make a context without memory an exception, not a crash.
 int foreignAllocations = 0;

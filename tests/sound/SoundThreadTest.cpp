@@ -1,3 +1,4 @@
+#include "tests/data/NoMemoryFileSystem.h"
 #include "tests/sound/SoundThreadFixture.h"
 
 #include <thread>
@@ -21,6 +22,21 @@ TEST_F(SoundThreadTest, WakesForEachSoundAfterFallingIdle)
     RCRef<ISound> missing = module.playSound("missing", 1.0f, false, true);
     EXPECT_TRUE(eventually([&] { return missing->get_finished(); }));
     EXPECT_EQ(log.lines(), std::vector<std::string>{"Could not open missing"});
+}
+
+// A tick that runs out of memory (here opening a sound) is logged, and the
+// thread plays on.
+TEST_F(SoundThreadTest, ATickShortOfMemoryIsLoggedAndTheThreadGoesOn)
+{
+    IFileSystem* files = fileSystem;
+    test::NoMemoryFileSystem failing(*files, "tone");
+    fileSystem = &failing;
+    module.playSound("tone", 1.0f, false, true);
+    EXPECT_TRUE(eventually([&] { return log.count("The sound thread ran out of memory; it goes on.") == 1; }));
+    fileSystem = files;
+    RCRef<ISound> next = module.playSound("tone", 1.0f, false, true);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(eventually([&] { return next->get_finished(); }));
 }
 
 TEST_F(SoundThreadTest, MusicFadesOutOnStop)

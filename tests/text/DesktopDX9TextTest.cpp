@@ -339,7 +339,7 @@ TEST_F(DesktopDX9TextTest, WithoutTheFontBlocksStayEmptyAndDirty) {
     dx9->update(0.0f);
     dx9->update(0.0f);
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Could not open fonts/baramond"), 1);
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Could not load font fonts/baramond."), 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Could not load font fonts/baramond. (No such file or directory)"), 1);
     EXPECT_TRUE(text->dirty);
 }
 

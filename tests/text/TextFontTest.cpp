@@ -39,8 +39,8 @@ TEST_F(TextFontTest, AFontThatDoesNotLoadIsLoggedOnce) {
         std::filesystem::path font;
         std::vector<std::string> lines;
     } cases[] = {
-        {{}, {"Could not open fonts/baramond", "Could not load font fonts/baramond."}},
-        {notAFont, {"Could not load font fonts/baramond."}},
+        {{}, {"Could not open fonts/baramond", "Could not load font fonts/baramond. (No such file or directory)"}},
+        {notAFont, {"Could not load font fonts/baramond. (not a font FreeType reads (error 85))"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font);

@@ -12,13 +12,16 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -567,6 +570,42 @@ TEST_F(TheoraPlayerTest, ClipsAreDestroyedWhileWorkersDecodeThem)
             manager.destroyVideoClip(clip);
     }
     EXPECT_EQ(factory.closes, 16);
+}
+
+// A source whose reads fail for want of memory once it is armed.
+class NoMemorySource : public MemoryDataSource {
+public:
+    using MemoryDataSource::MemoryDataSource;
+
+    int read(void* destination, int n) override
+    {
+        if (armed)
+            throw std::bad_alloc();
+        return MemoryDataSource::read(destination, n);
+    }
+
+    std::atomic<bool> armed{false};
+};
+
+// A looping clip whose decoding runs out of memory (here when a worker reads
+// the stream past the headers) ends where it is, with a line; the workers
+// decode on.
+TEST_F(TheoraPlayerTest, ClipWhoseDecodingRunsOutOfMemoryEndsWithALine)
+{
+    NoMemorySource source(encodeTestVideo({.frames = threeColours}));
+    TheoraVideoClip* clip = manager.createVideoClip(&source, TH_BGRX, 4);
+    ASSERT_NE(clip, nullptr);
+    source.armed = true;
+    clip->setAutoRestart(true);
+    for (int i = 0; i < 5000 && !clip->isEndOfStream(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(clip->isEndOfStream());
+    EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "Video memory ends here: not enough memory to decode it"),
+              1);
+
+    TheoraVideoClip* next = open({.frames = threeColours}, TH_BGRX);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(play(next, 3).size(), 3u);
 }
 
 // A source whose reads wait while its gate is closed; it counts them.
