@@ -1,18 +1,15 @@
 // Preloaded into the game by the start-failure tests, so that the system
 // refuses the threads the game's executable starts itself: with
-// VOREL_TEST_REFUSE_THREADS=all every one of them, with =afterLoaders all but
-// the first as many as there are processors the game may run on (its texture
-// loaders). Threads that libraries start are left alone.
+// VOREL_TEST_REFUSE_THREADS=N all but the first N of them (0: every one).
+// Threads that libraries start are left alone.
 
 #include <dlfcn.h>
 #include <link.h>
 #include <pthread.h>
-#include <sched.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -34,15 +31,8 @@ bool inExecutable(const void* address)
 // -1 for no limit.
 int allowedThreads()
 {
-    const char* mode = std::getenv("VOREL_TEST_REFUSE_THREADS");
-    if (!mode)
-        return -1;
-    if (std::strcmp(mode, "all") == 0)
-        return 0;
-    cpu_set_t set;
-    if (std::strcmp(mode, "afterLoaders") == 0 && sched_getaffinity(0, sizeof set, &set) == 0)
-        return CPU_COUNT(&set);
-    return -1;
+    const char* count = std::getenv("VOREL_TEST_REFUSE_THREADS");
+    return count ? std::atoi(count) : -1;
 }
 
 std::atomic<int> started{0};

@@ -99,11 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Game, StartFailure,
             "no audio device could be opened", "precached\n", true, true},
         // The system refuses the game's threads.
         FailedStart{"NoTextureLoaderThread", "idle",
-            {{"LD_PRELOAD", REFUSE_THREADS}, {"VOREL_TEST_REFUSE_THREADS", "all"}},
+            {{"LD_PRELOAD", REFUSE_THREADS}, {"VOREL_TEST_REFUSE_THREADS", "0"}},
             "could not start the texture loader threads", "Could not start the texture loaders. Not launching.\n",
             true, true},
+        // The renderer starts one loader, then the sound thread comes.
         FailedStart{"NoSoundThread", "idle",
-            {{"LD_PRELOAD", REFUSE_THREADS}, {"VOREL_TEST_REFUSE_THREADS", "afterLoaders"}},
+            {{"LD_PRELOAD", REFUSE_THREADS}, {"VOREL_TEST_REFUSE_THREADS", "1"}},
             "could not start the sound thread", "Severe error! Could not access audio system.\n", true, true}),
     [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
 
