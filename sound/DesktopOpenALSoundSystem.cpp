@@ -47,7 +47,7 @@ bool playOn(ogg_stream& stream, float gain)
 {
     try {
         if (!stream.isPlaying())
-            stream.start();
+            stream.start(gain);
         return stream.update(gain);
     } catch (const std::string& error) {
         stream.logDecodingError(error);
