@@ -208,14 +208,14 @@ void DesktopOpenALSoundSystem::shutdown()
     }
 }
 
-RawSound* DesktopOpenALSoundSystem::addRawSound(int rate, int channels)
+RawSound* DesktopOpenALSoundSystem::addRawSound(int rate, int channels, double leadSeconds)
 {
     if (!waitForHandshake())
         return nullptr;
     RawSound* sound;
     {
         const std::lock_guard guard(requestLock);
-        sound = new RawSound(rate, channels > 1);
+        sound = new RawSound(rate, channels > 1, leadSeconds);
         newRawSounds.emplace_back(sound);
     }
     wakeThread();
