@@ -197,7 +197,9 @@ TEST_P(GameVideoPageOrder, PlaysInItsLengthWithItsSoundInOneStretch)
 {
     const PageOrder order = GetParam();
     const vorel::test::TemporaryFolder folder;
-    LoadedRecording run(packScenario(folder.path, timedClip(), {{"clip", pageOrderClip(order)}}));
+    const std::string clip = pageOrderClip(order);
+    std::cout << order.name << ": " << static_cast<double>(clip.size()) / order.seconds / (1 << 20) << " MB/s\n";
+    LoadedRecording run(packScenario(folder.path, timedClip(), {{"clip", clip}}));
     runClip(run);
     if (HasFatalFailure())
         return;
@@ -219,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageOrder{"Interleaved24Fps", 320, 176, 24, 10.0, 4, 0.0},
                       PageOrder{"Interleaved30Fps", 320, 176, 30, 10.0, 4, 0.0},
                       PageOrder{"Interleaved60Fps", 320, 176, 60, 10.0, 4, 0.0},
-                      PageOrder{"SoundEightSecondsBehind", 640, 360, 30, 12.0, 30, 8.0},
-                      PageOrder{"SoundFirst", 640, 360, 30, 12.0, 30, -1e6}),
+                      PageOrder{"SoundEightSecondsBehind", 640, 360, 30, 12.0, 12, 8.0},
+                      PageOrder{"SoundFirst", 640, 360, 30, 12.0, 12, -1e6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A long clip of small pictures, its sound pages all before its pictures or
