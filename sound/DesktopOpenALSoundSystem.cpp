@@ -48,7 +48,7 @@ bool playOn(ogg_stream& stream, float gain)
 {
     try {
         if (!stream.isPlaying())
-            stream.start();
+            stream.start(gain);
         return stream.update(gain);
     } catch (const std::string& error) {
         stream.logDecodingError(error);
@@ -209,14 +209,14 @@ void DesktopOpenALSoundSystem::shutdown()
     }
 }
 
-RawSound* DesktopOpenALSoundSystem::addRawSound(int rate, int channels)
+RawSound* DesktopOpenALSoundSystem::addRawSound(int rate, int channels, double leadSeconds)
 {
     if (!waitForHandshake())
         return nullptr;
     RawSound* sound;
     {
         const std::lock_guard guard(requestLock);
-        sound = new RawSound(rate, channels > 1);
+        sound = new RawSound(rate, channels > 1, leadSeconds);
         newRawSounds.emplace_back(sound);
     }
     wakeThread();

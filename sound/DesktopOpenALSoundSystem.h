@@ -75,8 +75,9 @@ public:
     void shutdown() override;
 
     // A new raw sound that the sound thread plays from its next tick, with a
-    // reference for the module only; null without audio.
-    RawSound* addRawSound(int rate, int channels);
+    // reference for the module only; null without audio. leadSeconds: how
+    // far ahead of the picture shown its producer may hand sound over.
+    RawSound* addRawSound(int rate, int channels, double leadSeconds = 0.0);
 
     // The sound thread's function; module is this object.
     static void soundThread(void* module);

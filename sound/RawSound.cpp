@@ -4,6 +4,7 @@
 #include "sound/PlainSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -32,7 +33,7 @@ ALint deleteProcessedBuffers(ALuint source)
 
 } // namespace
 
-RawSound::RawSound(int rate, bool stereo) : rate(rate), stereo(stereo) {}
+RawSound::RawSound(int rate, bool stereo, double leadSeconds) : rate(rate), stereo(stereo), leadSeconds(leadSeconds) {}
 
 void RawSound::feed(float gain)
 {
@@ -70,7 +71,8 @@ void RawSound::dropOldChunks()
     long long handedOver = doneSamples;
     for (const Chunk& chunk : chunks)
         handedOver += static_cast<long long>(chunk.count);
-    const long long kept = static_cast<long long>(rate) * channels * static_cast<long long>(keptSeconds);
+    const double keptTime = std::max(static_cast<double>(keptSeconds), leadSeconds);
+    const long long kept = std::llround(keptTime * rate) * channels;
     const long long from = std::max(shownSamples / channels * channels, handedOver - kept);
     while (!chunks.empty() && doneSamples < from) {
         Chunk& front = chunks.front();

@@ -6,7 +6,8 @@
 // and set closed when the sound ends. The sound thread takes chunks from the
 // front; it stops, frees and drops a closed raw sound at its next tick. While
 // OpenAL has no source left, the sound thread drops what comes before the
-// picture shown, keeps at most the newest seconds and tries again every tick.
+// picture shown, keeps at most the newest seconds (as many as the producer
+// hands over ahead of that picture) and tries again every tick.
 // Any thread may read how far the sound has been played (or dropped) and
 // whether it is playing.
 
@@ -31,15 +32,17 @@ public:
         std::size_t count = 0;
     };
 
-    RawSound(int rate, bool stereo);
+    // leadSeconds: how far ahead of the picture shown the producer may hand
+    // sound over.
+    RawSound(int rate, bool stereo, double leadSeconds = 0.0);
 
-    // Without a source, the newest seconds kept at most: more than a video
-    // decodes its sound ahead of the picture shown (up to about 2.8 s).
+    // Without a source, the newest seconds kept at least.
     static constexpr std::size_t keptSeconds = 3;
 
     // Sound thread, lock held: creates the source, turns the queued chunks
     // into buffers at gain, plays, and deletes the processed buffers. Without
-    // a source it drops the values before shownSamples and beyond keptSeconds.
+    // a source it drops the values before shownSamples and beyond the newest
+    // keptSeconds or leadSeconds, whichever is more.
     void feed(float gain);
     // Sound thread, lock held: stops the source, deletes it with its buffers
     // and frees every queued chunk.
@@ -51,6 +54,7 @@ public:
     ALuint source = 0;
     // Two interleaved channels, else one.
     const bool stereo;
+    const double leadSeconds;
     std::deque<Chunk> chunks;
     bool closed = false;
     // Guards chunks, closed, source and the sound thread's counts below.
@@ -65,7 +69,7 @@ public:
     std::atomic<bool> playing{false};
 
 private:
-    // The queued values before shownSamples and beyond keptSeconds are dropped.
+    // The queued values before shownSamples and beyond the seconds kept are dropped.
     void dropOldChunks();
     void countPlayed();
 

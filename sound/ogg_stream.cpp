@@ -82,7 +82,7 @@ bool ogg_stream::open(ALuint reverbSlot)
     return true;
 }
 
-bool ogg_stream::start()
+bool ogg_stream::start(float gain)
 {
     if (endOfStream || isPlaying())
         return true;
@@ -97,6 +97,8 @@ bool ogg_stream::start()
     }
     alSourcei(source, AL_LOOPING, AL_FALSE);
     alSourceQueueBuffers(source, queuedBuffers, buffers);
+    // A new source plays at full gain: the level is set before it is heard.
+    sendGain(level * gain);
     alSourcePlay(source);
     return true;
 }
@@ -127,11 +129,7 @@ bool ogg_stream::update(float gain)
         level = volume;
         break;
     }
-    const float g = level * gain;
-    if (std::fabs(g - lastGain) > 0.005f) {
-        alSourcef(source, AL_GAIN, g);
-        lastGain = g;
-    }
+    sendGain(level * gain);
 
     ALint processed = 0;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
@@ -242,6 +240,14 @@ void ogg_stream::unqueueAll()
         const ALint count = std::min<ALint>(queued, bufferCount);
         alSourceUnqueueBuffers(source, count, unqueued);
         queued -= count;
+    }
+}
+
+void ogg_stream::sendGain(float gain)
+{
+    if (std::fabs(gain - lastGain) > 0.005f) {
+        alSourcef(source, AL_GAIN, gain);
+        lastGain = gain;
     }
 }
 

@@ -34,9 +34,10 @@ public:
     // fails. reverbSlot (0 for none) is the auxiliary slot that a stream with
     // acoustics is sent to.
     bool open(ALuint reverbSlot);
-    // Fills and queues the buffers and plays, unless already playing or at the
-    // end; false when there was nothing to play.
-    bool start();
+    // Fills and queues the buffers, sets the gain of the level heard now
+    // (level × gain) and plays, unless already playing or at the end; false
+    // when there was nothing to play.
+    bool start(float gain);
     // Advances the fade, sets the gain (volume × gain × fade) and refills the
     // processed buffers; false once the source has stopped.
     bool update(float gain);
@@ -99,6 +100,8 @@ public:
 
 private:
     ALint sourceState();
+    // Sends the source's gain unless it is within 0.005 of the last sent.
+    void sendGain(float gain);
     // Whether link has the first link's channels and rate; logs the first
     // link that does not.
     bool sameFormat(int link);

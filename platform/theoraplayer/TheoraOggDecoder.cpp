@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -12,7 +13,8 @@ constexpr int headerCount = 3;
 
 TheoraOggDecoder::TheoraOggDecoder(TheoraDataSource* source) : source(source)
 {
-    ogg_sync_init(&sync);
+    ogg_sync_init(&pictureReader.sync);
+    ogg_sync_init(&soundReader.sync);
     th_info_init(&info);
     th_comment_init(&comment);
     vorbis_info_init(&vorbisInfo);
@@ -36,16 +38,21 @@ TheoraOggDecoder::~TheoraOggDecoder()
         ogg_stream_clear(&theoraStream);
     if (vorbisFound)
         ogg_stream_clear(&vorbisStream);
-    ogg_sync_clear(&sync);
+    ogg_sync_clear(&soundReader.sync);
+    ogg_sync_clear(&pictureReader.sync);
 }
 
-bool TheoraOggDecoder::readData(ogg_sync_state& into)
+bool TheoraOggDecoder::readData(Reader& reader)
 {
-    char* buffer = ogg_sync_buffer(&into, readSize);
+    if (reader.position != sourcePosition)
+        source->seek(reader.position);
+    char* buffer = ogg_sync_buffer(&reader.sync, readSize);
     const int count = source->read(buffer, readSize);
+    sourcePosition = reader.position + static_cast<unsigned long>(std::max(count, 0));
     if (count <= 0)
         return false;
-    ogg_sync_wrote(&into, count);
+    reader.position = sourcePosition;
+    ogg_sync_wrote(&reader.sync, count);
     return true;
 }
 
@@ -56,8 +63,8 @@ bool TheoraOggDecoder::readHeaders(std::string& error)
     ogg_page page;
     ogg_packet packet;
     for (;;) {
-        while (ogg_sync_pageout(&sync, &page) != 1) {
-            if (!readData(sync)) {
+        while (ogg_sync_pageout(&pictureReader.sync, &page) != 1) {
+            if (!readData(pictureReader)) {
                 error = theoraFound ? "the Theora headers are incomplete" : "no Theora stream";
                 return false;
             }
@@ -174,17 +181,17 @@ void TheoraOggDecoder::takePage(ogg_page& page)
 void TheoraOggDecoder::measureFrameCount()
 {
     const unsigned long total = source->size();
-    ogg_sync_state tail;
-    ogg_sync_init(&tail);
+    Reader tail;
+    ogg_sync_init(&tail.sync);
     ogg_int64_t last = -1;
     for (unsigned long back = 65536;; back *= 2) {
         const unsigned long start = total > back ? total - back : 0;
-        source->seek(start);
-        ogg_sync_reset(&tail);
+        tail.position = start;
+        ogg_sync_reset(&tail.sync);
         while (readData(tail)) {
             ogg_page page;
             int result;
-            while ((result = ogg_sync_pageout(&tail, &page)) != 0) {
+            while ((result = ogg_sync_pageout(&tail.sync, &page)) != 0) {
                 if (result == 1 && ogg_page_serialno(&page) == theoraStream.serialno && ogg_page_granulepos(&page) >= 0)
                     last = ogg_page_granulepos(&page);
             }
@@ -192,14 +199,16 @@ void TheoraOggDecoder::measureFrameCount()
         if (last >= 0 || start == 0)
             break;
     }
-    ogg_sync_clear(&tail);
+    ogg_sync_clear(&tail.sync);
     frameCount = last >= 0 ? static_cast<int>(th_granule_frame(decoder, last)) + 1 : 0;
 }
 
 void TheoraOggDecoder::rewind()
 {
-    source->seek(0);
-    ogg_sync_reset(&sync);
+    for (Reader* reader : {&pictureReader, &soundReader}) {
+        reader->position = 0;
+        ogg_sync_reset(&reader->sync);
+    }
     ogg_stream_reset(&theoraStream);
     theoraHeadersToSkip = headerCount;
     th_decode_free(decoder);
@@ -209,7 +218,14 @@ void TheoraOggDecoder::rewind()
         vorbis_synthesis_restart(&vorbisDsp);
         vorbisHeadersToSkip = headerCount;
     }
+    firstFrame = -1;
+    picturePackets = 0;
     decodedSamples = 0;
+    soundStart = -1;
+    silenceLeft = 0;
+    waitingAudio.clear();
+    waitingSamples = 0;
+    soundEnded = false;
 }
 
 std::size_t TheoraOggDecoder::getHeldBytes() const
@@ -220,28 +236,42 @@ std::size_t TheoraOggDecoder::getHeldBytes() const
     return held(theoraStream) + (vorbisFound ? held(vorbisStream) : 0);
 }
 
-bool TheoraOggDecoder::readPages()
+bool TheoraOggDecoder::nextPage(Reader& reader, ogg_stream_state& stream, ogg_page& page)
 {
-    if (!readData(sync))
-        return false;
-    // A negative result reports skipped bytes (lost sync); the page is not
-    // filled then.
-    ogg_page page;
-    int result;
-    while ((result = ogg_sync_pageout(&sync, &page)) != 0) {
-        if (result > 0)
-            takePage(page);
+    for (;;) {
+        // A negative result reports skipped bytes (lost sync); the page is
+        // not filled then.
+        int result;
+        while ((result = ogg_sync_pageout(&reader.sync, &page)) != 0) {
+            if (result > 0 && ogg_page_serialno(&page) == stream.serialno) {
+                ogg_stream_pagein(&stream, &page);
+                return true;
+            }
+        }
+        if (!readData(reader))
+            return false;
     }
-    return true;
 }
 
 void TheoraOggDecoder::readSoundAhead(double until, std::vector<TheoraAudioPacket>& audio)
 {
     if (!vorbisFound || !audioDecoding)
         return;
-    const double untilSample = until * vorbisInfo.rate;
-    while (static_cast<double>(decodedSamples) < untilSample && getHeldBytes() < maxReadAheadBytes && readPages())
-        decodeAudio(audio);
+    const auto untilSample = static_cast<long long>(until * vorbisInfo.rate);
+    for (;;) {
+        handOverAudio(untilSample, audio);
+        if (soundEnded || decodedSamples >= untilSample || getHeldBytes() >= maxReadAheadBytes)
+            return;
+        ogg_page page;
+        if (nextPage(soundReader, vorbisStream, page)) {
+            decodeAudio(audio);
+            continue;
+        }
+        // A track without a granule position starts with the pass.
+        soundEnded = true;
+        if (soundStart < 0)
+            soundStart = 0;
+    }
 }
 
 bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPacket>& audio)
@@ -256,17 +286,28 @@ bool TheoraOggDecoder::decodePicture(int& frameNumber, std::vector<TheoraAudioPa
             ogg_int64_t granule = -1;
             const int result = th_decode_packetin(decoder, &packet, &granule);
             if ((result == 0 || result == TH_DUPFRAME) && granule >= 0) {
-                frameNumber = static_cast<int>(th_granule_frame(decoder, granule));
-                decodeAudio(audio);
+                frameNumber = static_cast<int>(th_granule_frame(decoder, granule) + std::max(firstFrame, ogg_int64_t{0}));
                 readSoundAhead((frameNumber + 1) / static_cast<double>(fps) + soundLeadSeconds, audio);
                 return true;
             }
         }
-        const bool more = readPages();
-        decodeAudio(audio);
-        if (!more)
+        ogg_page page;
+        if (!nextPage(pictureReader, theoraStream, page))
             return false;
+        notePictureStart(page);
     }
+}
+
+void TheoraOggDecoder::notePictureStart(ogg_page& page)
+{
+    if (firstFrame >= 0)
+        return;
+    picturePackets += ogg_page_packets(&page);
+    // The position is that of the page's last packet; each packet after the
+    // headers is one picture.
+    const ogg_int64_t granule = ogg_page_granulepos(&page);
+    if (granule >= 0 && picturePackets > headerCount)
+        firstFrame = std::max(th_granule_frame(decoder, granule) - (picturePackets - headerCount - 1), ogg_int64_t{0});
 }
 
 void TheoraOggDecoder::picturePlanes(th_ycbcr_buffer planes)
@@ -276,20 +317,24 @@ void TheoraOggDecoder::picturePlanes(th_ycbcr_buffer planes)
 
 void TheoraOggDecoder::decodeAudio(std::vector<TheoraAudioPacket>& audio)
 {
-    if (!vorbisFound)
-        return;
     ogg_packet packet;
     while (ogg_stream_packetout(&vorbisStream, &packet) == 1) {
         if (vorbisHeadersToSkip > 0) {
             --vorbisHeadersToSkip;
             continue;
         }
-        if (!audioDecoding)
-            continue;
         if (vorbis_synthesis(&vorbisBlock, &packet) == 0)
             vorbis_synthesis_blockin(&vorbisDsp, &vorbisBlock);
         float** pcm;
         int count;
+        // The first granule position is the sample after those decoded so
+        // far and those ready now.
+        if (soundStart < 0 && packet.granulepos >= 0) {
+            const long long ready = std::max(vorbis_synthesis_pcmout(&vorbisDsp, &pcm), 0);
+            soundStart = std::max(packet.granulepos - waitingSamples - ready, 0ll);
+            silenceLeft = soundStart;
+        }
+        const bool waits = soundStart < 0 || silenceLeft > 0 || !waitingAudio.empty();
         while ((count = vorbis_synthesis_pcmout(&vorbisDsp, &pcm)) > 0) {
             const int channels = getAudioChannels();
             TheoraAudioPacket decoded;
@@ -301,9 +346,34 @@ void TheoraOggDecoder::decodeAudio(std::vector<TheoraAudioPacket>& audio)
                     for (int channel = 0; channel < channels; ++channel)
                         decoded.samples[static_cast<std::size_t>(i) * channels + channel] = pcm[channel][i];
             }
-            audio.push_back(std::move(decoded));
             vorbis_synthesis_read(&vorbisDsp, count);
-            decodedSamples += count;
+            if (waits) {
+                waitingAudio.push_back(std::move(decoded));
+                waitingSamples += count;
+            } else {
+                audio.push_back(std::move(decoded));
+                decodedSamples += count;
+            }
         }
     }
+}
+
+void TheoraOggDecoder::handOverAudio(long long untilSample, std::vector<TheoraAudioPacket>& audio)
+{
+    if (soundStart < 0)
+        return;
+    // Silence goes out a second at most at a time, only as far as needed.
+    const long long second = vorbisInfo.rate;
+    while (silenceLeft > 0 && decodedSamples < untilSample) {
+        const long long count = std::min({silenceLeft, untilSample - decodedSamples, second});
+        audio.push_back({std::vector<float>(static_cast<std::size_t>(count) * getAudioChannels(), 0.0f)});
+        silenceLeft -= count;
+        decodedSamples += count;
+    }
+    if (silenceLeft > 0 || waitingAudio.empty())
+        return;
+    std::move(waitingAudio.begin(), waitingAudio.end(), std::back_inserter(audio));
+    waitingAudio.clear();
+    decodedSamples += waitingSamples;
+    waitingSamples = 0;
 }

@@ -59,6 +59,13 @@ bool TheoraVideoClip::open(std::string& error)
     return true;
 }
 
+double TheoraVideoClip::getSoundLeadSeconds() const
+{
+    constexpr double pageSeconds = 1.0;
+    return (getPrecachedFrameCount() + 1) / static_cast<double>(getFps()) + TheoraOggDecoder::soundLeadSeconds +
+        pageSeconds;
+}
+
 void TheoraVideoClip::setAudioInterface(TheoraAudioInterface* value)
 {
     audioInterface = value;

@@ -59,6 +59,9 @@ public:
     bool isEndOfStream() const { return endOfStream && !(autoRestart && passHadPicture); }
     TheoraAudioInterface* getAudioInterface() const { return audioInterface; }
     int getPrecachedFrameCount() const { return static_cast<int>(frames.size()); }
+    // How far ahead of the picture shown the sound may be handed over: the
+    // pictures decoded ahead, the decoder's sound lead and a page of sound.
+    double getSoundLeadSeconds() const;
     // Decoded pictures waiting, due or not.
     int getReadyFrameCount();
     const std::string& getName() const { return name; }

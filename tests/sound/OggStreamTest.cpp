@@ -51,7 +51,7 @@ TEST_F(OggStreamTest, OpensOggVorbisEntriesOnly)
 TEST_F(OggStreamTest, ShortEntryPlaysOneBufferThenFinishes)
 {
     ogg_stream& stream = opened("tone", false);
-    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(stream.start(1.0f));
     EXPECT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), 1);
     EXPECT_TRUE(stream.isPlaying());
     EXPECT_TRUE(test::eventually([&] { return !stream.update(1.0f); }));
@@ -62,7 +62,7 @@ TEST_F(OggStreamTest, ShortEntryPlaysOneBufferThenFinishes)
 TEST_F(OggStreamTest, LoopingEntryRewindsWithinOneFill)
 {
     ogg_stream& stream = opened("tone", true);
-    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(stream.start(1.0f));
     ASSERT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), ogg_stream::bufferCount);
     for (ALuint buffer : stream.buffers) {
         ALint size = 0;
@@ -77,13 +77,42 @@ class EmptyEntryTest : public OggStreamTest, public testing::WithParamInterface<
 TEST_P(EmptyEntryTest, EndsAtOnce)
 {
     ogg_stream& stream = opened("empty", GetParam());
-    EXPECT_FALSE(stream.start());
+    EXPECT_FALSE(stream.start(1.0f));
     EXPECT_FALSE(stream.update(1.0f));
     EXPECT_TRUE(stream.get_finished());
 }
 
 INSTANTIATE_TEST_SUITE_P(LoopingOrNot, EmptyEntryTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Looping" : "Once"; });
+
+// The source plays from its first sample at the level set: a sound at volume
+// 0, a quiet one or one fading in from silence is never heard at full gain.
+struct StartLevel {
+    const char* name;
+    StreamState state;
+    float volume;
+    float gain;
+    float expected;
+};
+
+class StartLevelTest : public OggStreamTest, public testing::WithParamInterface<StartLevel> {};
+
+TEST_P(StartLevelTest, GainIsSetBeforeTheSourcePlays)
+{
+    const StartLevel& c = GetParam();
+    ogg_stream& stream = opened("long", true, c.state, c.volume, 2.0f);
+    ASSERT_TRUE(stream.start(c.gain));
+    EXPECT_TRUE(stream.isPlaying());
+    EXPECT_FLOAT_EQ(sourceGain(stream.source), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StartLevelTest,
+    testing::Values(StartLevel{"Silent", StreamState::Playing, 0.0f, 1.0f, 0.0f},
+                    StartLevel{"Quiet", StreamState::Playing, 0.25f, 0.5f, 0.125f},
+                    StartLevel{"ModuleMuted", StreamState::Playing, 1.0f, 0.0f, 0.0f},
+                    StartLevel{"FadingIn", StreamState::FadeIn, 1.0f, 1.0f, 0.0f}),
+    [](const testing::TestParamInfo<StartLevel>& info) { return info.param.name; });
 
 TEST_F(OggStreamTest, GainChangesBelowTheThresholdAreNotSent)
 {
@@ -168,10 +197,10 @@ TEST_F(OggStreamTest, FadesAdvanceOneTickPerUpdate)
 TEST_F(OggStreamTest, SourceThatRanDryStartsAgain)
 {
     ogg_stream& stream = opened("long", true);
-    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(stream.start(1.0f));
     alSourceStop(stream.source);
     EXPECT_FALSE(stream.isPlaying());
-    EXPECT_TRUE(stream.start());
+    EXPECT_TRUE(stream.start(1.0f));
     EXPECT_TRUE(stream.isPlaying());
     EXPECT_EQ(sourceInt(stream.source, AL_BUFFERS_QUEUED), ogg_stream::bufferCount);
     EXPECT_EQ(alGetError(), AL_NO_ERROR);

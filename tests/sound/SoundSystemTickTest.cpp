@@ -640,6 +640,37 @@ TEST_F(RawSoundTickTest, WithoutASourceDropsWhatComesBeforeThePictureShown)
     alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
 }
 
+// A producer that leads by more than keptSeconds (a video of 5 pictures a
+// second with 30 decoded ahead leads by about 8 s) loses nothing after the
+// picture shown while it waits for a source, and plays from that picture.
+TEST_F(RawSoundTickTest, WithoutASourceKeepsAllTheProducerLeadsBy)
+{
+    std::vector<ALuint> taken;
+    for (ALuint source = 0; alGenSources(1, &source), alGetError() == AL_NO_ERROR;)
+        taken.push_back(source);
+    {
+        const std::lock_guard guard(raw->lock);
+        raw->closed = true;
+    }
+    raw = module.addRawSound(22050, 2, 8.7);
+    for (int i = 0; i < 4; ++i)
+        queue(2.0);
+    raw->shownSamples = std::llround(0.5 * 22050) * 2;
+    for (int i = 0; i < 10; ++i)
+        module.tick();
+    EXPECT_EQ(raw->source, 0u);
+    EXPECT_EQ(raw->heardSamples, std::llround(0.5 * 22050) * 2);
+
+    alDeleteSources(1, &taken.back());
+    taken.pop_back();
+    module.tick();
+    ASSERT_NE(raw->source, 0u);
+    EXPECT_EQ(sourceInt(raw->source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_GE(raw->heardSamples, std::llround(0.5 * 22050) * 2);
+    EXPECT_LT(raw->heardSamples, std::llround(0.6 * 22050) * 2);
+    alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());
+}
+
 TEST_F(RawSoundTickTest, ClosingStopsAtOnceAndFreesEverything)
 {
     queue(1.0);

@@ -27,10 +27,9 @@ void appendPages(ogg_stream_state& stream, std::string& out, bool flush)
 class SoundEncoder {
 public:
     SoundEncoder(int channels, int rate, double tone, long long stepSample, double steppedTone, int toneChannel,
-                 double pageSeconds)
+                 double pageSeconds, long long startSample)
         : channels(channels), rate(rate), tone(tone), stepSample(stepSample), steppedTone(steppedTone),
-          toneChannel(toneChannel),
-          pageSamples(static_cast<long long>(pageSeconds * rate))
+          toneChannel(toneChannel), pageSamples(static_cast<long long>(pageSeconds * rate)), startSample(startSample)
     {
         vorbis_info_init(&info);
         if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0)
@@ -81,8 +80,11 @@ public:
         while (vorbis_analysis_blockout(&dsp, &block) == 1) {
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
-            while (vorbis_bitrate_flushpacket(&dsp, &packet))
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                if (packet.granulepos >= 0)
+                    packet.granulepos += startSample;
                 ogg_stream_packetin(&stream, &packet);
+            }
         }
         if (count == 0 || written - flushed >= pageSamples) {
             appendPages(stream, out, true);
@@ -98,6 +100,7 @@ private:
     double steppedTone;
     int toneChannel;
     long long pageSamples;
+    long long startSample;
     long long written = 0;
     long long flushed = 0;
     vorbis_info info;
@@ -137,7 +140,7 @@ std::string encodeTestVideo(const TestVideoSpec& spec)
     if (spec.channels > 0)
         sound = std::make_unique<SoundEncoder>(
             spec.channels, spec.rate, spec.tone, static_cast<long long>(spec.toneStepSeconds * spec.rate),
-            spec.steppedTone, spec.toneChannel, spec.soundPageSeconds);
+            spec.steppedTone, spec.toneChannel, spec.soundPageSeconds, std::llround(spec.soundStartSeconds * spec.rate));
     ogg_packet packet;
     bool first = true;
     while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
@@ -173,8 +176,13 @@ std::string encodeTestVideo(const TestVideoSpec& spec)
         std::fill(cb.begin(), cb.end(), spec.frames[i][1]);
         std::fill(cr.begin(), cr.end(), spec.frames[i][2]);
         th_encode_ycbcr_in(encoder, planes);
-        while (th_encode_packetout(encoder, i + 1 == spec.frames.size(), &packet) > 0)
+        while (th_encode_packetout(encoder, i + 1 == spec.frames.size(), &packet) > 0) {
+            // The key frame's number moves on; the frames since it stay.
+            const int shift = info.keyframe_granule_shift;
+            packet.granulepos = (((packet.granulepos >> shift) + spec.firstFrame) << shift) |
+                (packet.granulepos & ((ogg_int64_t{1} << shift) - 1));
             ogg_stream_packetin(&stream, &packet);
+        }
         appendPages(stream, out, true);
         if (sound)
             sound->samples(spec.rate / spec.fps, out);
@@ -185,6 +193,42 @@ std::string encodeTestVideo(const TestVideoSpec& spec)
     th_comment_clear(&comment);
     th_encode_free(encoder);
     th_info_clear(&info);
+    return out;
+}
+
+std::string moveSoundPages(const std::string& clip, const TestVideoSpec& spec, double seconds)
+{
+    struct Page {
+        double time;
+        std::string bytes;
+    };
+    std::vector<Page> pages;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(clip.size()));
+    std::copy(clip.begin(), clip.end(), buffer);
+    ogg_sync_wrote(&sync, static_cast<long>(clip.size()));
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        const ogg_int64_t granule = ogg_page_granulepos(&page);
+        const bool sound = ogg_page_serialno(&page) == 2;
+        // Headers have position 0; a page on which no packet ends takes the
+        // time of the page before it.
+        double time = pages.empty() ? -1e9 : pages.back().time;
+        if (granule == 0)
+            time = -1e9;
+        else if (granule > 0 && sound)
+            time = static_cast<double>(granule) / spec.rate + seconds;
+        else if (granule > 0)
+            time = static_cast<double>((granule >> 6) + (granule & 63)) / spec.fps;
+        pages.push_back({time, std::string(reinterpret_cast<const char*>(page.header), page.header_len) +
+                                   std::string(reinterpret_cast<const char*>(page.body), page.body_len)});
+    }
+    ogg_sync_clear(&sync);
+    std::stable_sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.time < b.time; });
+    std::string out;
+    for (const Page& moved : pages)
+        out += moved.bytes;
     return out;
 }
 

@@ -32,9 +32,17 @@ struct TestVideoSpec {
     // Else sound pages of about this many seconds, each following the
     // picture of its last sample, as ffmpeg's Ogg muxer lays them out.
     double soundPageSeconds = 0.0;
+    // Granule positions moved on by this much: a track or pictures that
+    // start this late in the clip.
+    double soundStartSeconds = 0.0;
+    int firstFrame = 0;
 };
 
 std::string encodeTestVideo(const TestVideoSpec& spec);
+
+// The clip made from spec with each sound page moved to follow the pictures
+// of seconds after its time (before them when negative); the headers stay first.
+std::string moveSoundPages(const std::string& clip, const TestVideoSpec& spec, double seconds);
 
 // Sets the checksum of the clip's first Ogg page anew after its bytes changed.
 void resealFirstPage(std::string& clip);

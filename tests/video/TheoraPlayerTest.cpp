@@ -369,7 +369,7 @@ TEST_F(TheoraPlayerTest, SoundIsDecodedAheadOfThePicturesAsFarAsThePagesNeed)
     EXPECT_LT(handed, lead + 1.5);
 }
 
-TEST(TheoraOggDecoderTest, ReadsAheadForTheSoundWithinItsByteBound)
+TEST(TheoraOggDecoderTest, HoldsLittleWhereverTheSoundPagesLie)
 {
     // Sound pages of two minutes: the whole track comes after the pictures.
     constexpr int frames = 2400;
@@ -380,9 +380,9 @@ TEST(TheoraOggDecoderTest, ReadsAheadForTheSoundWithinItsByteBound)
     spec.soundPageSeconds = 120.0;
     const std::string clip = encodeTestVideo(spec);
     constexpr std::size_t bound = 4096;
-    // The bound holds before each read: one more block read and the page it
-    // completes (the pictures' pages are small) may pass it.
-    constexpr std::size_t slack = 4096 + 1024;
+    // Each stream is read from its own place: at most a block read and the
+    // page it completes wait, whatever the bound.
+    constexpr std::size_t slack = 4096 + 65536;
     for (const std::size_t maxReadAhead : {bound, TheoraOggDecoder::defaultMaxReadAheadBytes}) {
         MemoryDataSource source(clip);
         TheoraOggDecoder decoder(&source);
@@ -405,10 +405,7 @@ TEST(TheoraOggDecoderTest, ReadsAheadForTheSoundWithinItsByteBound)
         std::cout << "read-ahead bound " << maxReadAhead << ": at most " << mostHeld << " bytes held\n";
         EXPECT_EQ(pictures, frames);
         EXPECT_NEAR(static_cast<double>(samples), frames / 60.0 * 44100 * 2, 44100.0);
-        if (maxReadAhead == bound)
-            EXPECT_LE(mostHeld, bound + slack);
-        else
-            EXPECT_GT(mostHeld, 3 * (bound + slack));
+        EXPECT_LE(mostHeld, bound + slack);
     }
 }
 
