@@ -352,6 +352,28 @@ inline void printPieces(const std::vector<Piece>& pieces, double from)
     std::cout << " s after the line \"clip showing\"\n";
 }
 
+// Script for a scenario whose clip's sound finds no OpenAL source: declares
+// first and freed. sourcesTaken(AT) gives update()'s lines that take all four
+// sources with silent looping sounds in frame 2, and stop the first ("source
+// freed") once the clip's time passes AT seconds.
+inline const std::string sourcesTakenDeclarations = "Sound@ first;\nbool freed = false;\n";
+
+inline std::string sourcesTaken(const std::string& at)
+{
+    return R"(
+    if (frames == 2) {
+        @first = playSound("sounds/bell", 0.0, true);
+        for (int i = 0; i < 4; i++)
+            playSound("sounds/bell", 0.0, true);
+    }
+    if (shown && !freed && clip.time > )" + at + R"() {
+        freed = true;
+        first.stop();
+        print("source freed");
+    }
+)";
+}
+
 // The first lines of a recorded clip's script: showClip(), called once a
 // frame first thing in update, counts the frames, adds the clip NAME at
 // 640x360 in frame AT ("clip added"), says when it shows ("clip showing") and

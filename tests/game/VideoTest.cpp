@@ -291,22 +291,10 @@ TEST_P(GameVideoLateSource, SoundKeepsToThePicturesWithoutASkipOrAStall)
 {
     // Silent looping sounds take all four sources; the fifth finds none. The
     // video's sound waits without a source until the first one stops.
-    const std::string script = showsClip("clip", 20) + R"(
-Sound@ first;
-bool freed = false;
+    const std::string script = showsClip("clip", 20) + sourcesTakenDeclarations + R"(
 void update(float tpf)
 {
-    showClip();
-    if (frames == 2) {
-        @first = playSound("sounds/bell", 0.0, true);
-        for (int i = 0; i < 4; i++)
-            playSound("sounds/bell", 0.0, true);
-    }
-    if (shown && !freed && clip.time > 1.5) {
-        freed = true;
-        first.stop();
-        print("source freed");
-    }
+    showClip();)" + sourcesTaken("1.5") + R"(
     if (shown)
         print("time " + clip.time);
     if (shown && clip.done) {

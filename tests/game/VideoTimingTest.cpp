@@ -267,24 +267,13 @@ TEST(GameVideoFewPicturesASecond, SoundThatFindsASourceMidwayKeepsInStep)
     // Silent looping sounds take all four sources; the clip's sound waits
     // without one until the first stops, 4 s into the clip, while the
     // decoder leads the pictures shown by 30 pictures (6 s) and more.
-    const std::string script = timedClip(R"(
-    if (frames == 2) {
-        @first = playSound("sounds/bell", 0.0, true);
-        for (int i = 0; i < 4; i++)
-            playSound("sounds/bell", 0.0, true);
-    }
-    if (shown && !freed && clip.time > 4) {
-        freed = true;
-        first.stop();
-        print("source freed");
-    }
-)");
+    const std::string script = timedClip(sourcesTaken("4"));
     const vorel::test::TemporaryFolder folder;
     const std::string bytes = encodeTestVideo({.width = 160, .height = 96, .fps = 5,
                                                .frames = std::vector(60, vorel::test::yuvBlue), .channels = 2,
                                                .rate = 44100, .tone = 440.0, .toneStepSeconds = 8.0,
                                                .steppedTone = 880.0, .soundPageSeconds = 1.0});
-    LoadedRecording run(packScenario(folder.path, "Sound@ first;\nbool freed = false;\n" + script, {{"clip", bytes}}),
+    LoadedRecording run(packScenario(folder.path, sourcesTakenDeclarations + script, {{"clip", bytes}}),
                         4, false);
     runClip(run, {"No OpenAL source left for a video's sound; it plays once one is free.", "source freed"});
     if (HasFatalFailure())
