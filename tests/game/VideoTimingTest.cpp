@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -237,6 +238,12 @@ void update(float tpf)
 }
 )",
                                      {{"clip", clip}}));
+#if defined(__SANITIZE_ADDRESS__)
+    // Freed memory the sanitizer keeps back would count in the peak, as much
+    // as the allocations' churn happens to leave there.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    run.game.setEnvironment("ASAN_OPTIONS", std::string(options ? options : "") + ":quarantine_size_mb=0");
+#endif
     long peak = 0;
     run.run("three seconds in", [&](const std::atomic<bool>& finished) {
         while (!finished) {
