@@ -49,10 +49,12 @@ void minimiseWindow(SDL_Window* window) {
     // SDL leaves full screen before it minimises, and enters it again only
     // once it sees the window restored, which it misses when the window comes
     // back before it looks (a quick switch away and back). Iconified as it
-    // is, the window comes back as the manager keeps it: full screen.
+    // is, the window comes back as the manager keeps it: full screen. One
+    // that another client minimised is left alone: a request made for it
+    // could reach the manager after its restoring.
     if (const X11Window x11 = x11Window(window); x11.display) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(x11.display, x11.handle, &attributes)) {
+        if (!iconic(x11) && XGetWindowAttributes(x11.display, x11.handle, &attributes)) {
             XIconifyWindow(x11.display, x11.handle, XScreenNumberOfScreen(attributes.screen));
             XFlush(x11.display);
         }
