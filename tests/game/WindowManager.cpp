@@ -63,6 +63,9 @@ std::vector<std::string> command(const std::string& program)
         return {"openbox", "--sm-disable"};
     if (program == "metacity")
         return {"metacity", "--replace", "--sm-disable"};
+    // Without a session bus mutter runs all the same, its settings in memory.
+    if (program == "mutter")
+        return {"mutter", "--x11", "--replace", "--sm-disable"};
     if (program == "icewm" || program == "fluxbox")
         return {program};
     throw std::invalid_argument("no window manager " + program);
@@ -125,6 +128,12 @@ void WindowManager::activate(unsigned long window)
     // 2: asked by a pager or task bar.
     sendClientMessage(connection, window, "_NET_ACTIVE_WINDOW", 2, DefaultRootWindow(connection),
         SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(connection, False);
+}
+
+void WindowManager::minimise(unsigned long window)
+{
+    XIconifyWindow(connection, window, DefaultScreen(connection));
     XSync(connection, False);
 }
 

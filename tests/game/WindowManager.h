@@ -13,7 +13,7 @@ struct _XDisplay;
 
 class WindowManager {
 public:
-    // Starts program ("openbox", "metacity", "icewm" or "fluxbox") on the
+    // Starts program ("openbox", "metacity", "mutter", "icewm" or "fluxbox") on the
     // display, with a home folder of its own and its stderr in a file there,
     // and waits until it manages the screen; throws when it does not.
     explicit WindowManager(const std::string& display, const std::string& program = "openbox");
@@ -28,6 +28,8 @@ public:
     void activateOtherWindow();
     // Asks the manager to activate (restore, raise and focus) the window.
     void activate(unsigned long window);
+    // Asks the manager to minimise the window, as a task bar does.
+    void minimise(unsigned long window);
     // The window that has the input focus, or 0.
     unsigned long focused();
     // Whether the manager shows the window as an icon (minimised).
