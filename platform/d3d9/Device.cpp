@@ -146,6 +146,7 @@ HRESULT Device::applyPresentation(D3DPRESENT_PARAMETERS* parameters) {
     const bool granted = fullScreen && fullScreenGranted(client);
     awaitingFullScreen_ = fullScreen && !granted;
     if (fullScreen && !granted) {
+        win32::askForFullScreen(window);
         parameters->BackBufferWidth = parameters->BackBufferHeight = 0;
     }
     if (parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0) {

@@ -68,6 +68,11 @@ void showWindow(SDL_Window* window, bool restore);
 // Minimises the window as SDL_MinimizeWindow does, but a full-screen window
 // stays full screen meanwhile.
 void minimiseWindow(SDL_Window* window);
+// Asks the window manager again for the full screen of a shown window that
+// SDL holds full screen: SDL asks only when its own state changes, and leaves
+// full screen for a moment when it reads a minimising, which it may read late,
+// once the window is back.
+void askForFullScreen(SDL_Window* window);
 // Hides the window as SDL_HideWindow does, without waiting for the unmap event
 // of a window that another client destroyed, nor, when destroying, of any.
 void hideWindow(SDL_Window* window, bool destroying);

@@ -64,6 +64,26 @@ void minimiseWindow(SDL_Window* window) {
     SDL_MinimizeWindow(window);
 }
 
+void askForFullScreen(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const X11Window x11 = x11Window(window);
+    if (!x11.display || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = x11.handle;
+    request.xclient.message_type = XInternAtom(x11.display, "_NET_WM_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1;  // add
+    request.xclient.data.l[1] = static_cast<long>(XInternAtom(x11.display, "_NET_WM_STATE_FULLSCREEN", False));
+    request.xclient.data.l[3] = 1;  // asked by the application
+    XSendEvent(x11.display, DefaultRootWindow(x11.display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &request);
+    XFlush(x11.display);
+#else
+    (void)window;
+#endif
+}
+
 void hideWindow(SDL_Window* window, bool destroying) {
     if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return;
 #if defined(SDL_VIDEO_DRIVER_X11)
