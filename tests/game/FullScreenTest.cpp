@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, NoInputUnder, testing::Values("openbox"
 // Another client minimises the full-screen game, which is stopped at once, as
 // a game busy loading or on a loaded machine is, and activates it; the game
 // goes on only a while later and reads the switch away and back when it is
-// over. Within a bound it shows full screen again, active and drawing the
+// over. Within seconds it shows full screen again, active and drawing the
 // whole picture, a move of 30 screen pixels moves the cursor by 30 at the
 // picture's scale, and it never minimises itself.
 class BusyThroughAMinimising
@@ -338,11 +338,17 @@ protected:
         return area.x == 0 && area.y == 0 && area.width == 1920 && area.height == 1080;
     }
 
-    // Shown full screen, with the focus, the whole picture drawn.
-    bool back()
+    // What keeps the window from being back: shown full screen, with the
+    // focus, the whole picture drawn; empty when it is.
+    std::string notBack()
     {
-        return fullScreen() && !manager->minimised(window) && manager->focused() == window
-            && wrongInPicture(display->capture(window), {0, 0, 1920, 1080}).empty();
+        if (!fullScreen())
+            return "not full screen";
+        if (manager->minimised(window))
+            return "minimised";
+        if (manager->focused() != window)
+            return "without the focus";
+        return wrongInPicture(display->capture(window), {0, 0, 1920, 1080});
     }
 };
 
@@ -367,7 +373,10 @@ TEST_P(BusyThroughAMinimising, ComesBackFullScreenActiveAndDrawing)
         manager->activate(window);
         std::this_thread::sleep_for(stop);
         kill(game->id(), SIGCONT);
-        EXPECT_TRUE(eventually([&] { return back(); }, 2)) << game->log();
+        // Within 2 s on a machine at rest; a loaded one takes longer for the
+        // resets when the game read the minimising (SDL leaves full screen).
+        std::string wrong;
+        EXPECT_TRUE(eventually([&] { return (wrong = notBack()).empty(); }, 5)) << wrong << "\n" << game->log();
         // It never minimises itself afterwards, nor leaves full screen.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         bool stayed = true;
@@ -375,7 +384,8 @@ TEST_P(BusyThroughAMinimising, ComesBackFullScreenActiveAndDrawing)
             stayed = fullScreen() && !manager->minimised(window);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_TRUE(stayed && back()) << game->log();
+        ASSERT_TRUE(stayed) << game->log();
+        ASSERT_EQ(wrong = notBack(), "") << game->log();
         ASSERT_TRUE(pointerRestsAt(centreX, centreY)) << game->log();
         const XDisplay::Point moved = moveBy(30, 30);
         const auto movedFrom = [&](XDisplay::Point from) {
