@@ -200,9 +200,11 @@ void Device::chooseTarget(const SDL_Rect& client) {
 
 HRESULT WINAPI Device::TestCooperativeLevel() {
     if (!parameters_.Windowed && (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_MINIMIZED)) return D3DERR_DEVICELOST;
-    if (awaitingFullScreen_ && (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_FULLSCREEN) &&
-        fullScreenGranted(win32::clientArea(window_->sdl)))
-        return D3DERR_DEVICENOTRESET;
+    if (awaitingFullScreen_ && (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_FULLSCREEN)) {
+        const SDL_Rect client = win32::clientArea(window_->sdl);
+        // A window found gone has only SDL's figures: the full screen it asked for.
+        if (!win32::windowKnownGone(window_->sdl) && fullScreenGranted(client)) return D3DERR_DEVICENOTRESET;
+    }
     return D3D_OK;
 }
 
