@@ -22,7 +22,7 @@ packages=(
   # keyboard layouts the key tests switch to
   xvfb xauth libxtst-dev x11-xkb-utils xkb-data
   # window managers that grant full screen, for the window tests
-  openbox metacity mutter icewm
+  openbox metacity icewm
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)

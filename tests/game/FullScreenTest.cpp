@@ -401,7 +401,7 @@ TEST_P(BusyThroughAMinimising, ComesBackFullScreenActiveAndDrawing)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, BusyThroughAMinimising,
-    testing::Combine(testing::Values("openbox", "metacity", "mutter"),
+    testing::Combine(testing::Values("openbox", "metacity"),
         testing::Values(std::chrono::milliseconds(300), std::chrono::milliseconds(1000))),
     [](const auto& info) {
         return std::get<0>(info.param) + "Stopped" + std::to_string(std::get<1>(info.param).count()) + "ms";

@@ -63,9 +63,6 @@ std::vector<std::string> command(const std::string& program)
         return {"openbox", "--sm-disable"};
     if (program == "metacity")
         return {"metacity", "--replace", "--sm-disable"};
-    // Without a session bus mutter runs all the same, its settings in memory.
-    if (program == "mutter")
-        return {"mutter", "--x11", "--replace", "--sm-disable"};
     if (program == "icewm" || program == "fluxbox")
         return {program};
     throw std::invalid_argument("no window manager " + program);

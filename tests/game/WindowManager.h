@@ -13,7 +13,7 @@ struct _XDisplay;
 
 class WindowManager {
 public:
-    // Starts program ("openbox", "metacity", "mutter", "icewm" or "fluxbox") on the
+    // Starts program ("openbox", "metacity", "icewm" or "fluxbox") on the
     // display, with a home folder of its own and its stderr in a file there,
     // and waits until it manages the screen; throws when it does not.
     explicit WindowManager(const std::string& display, const std::string& program = "openbox");
