@@ -143,17 +143,15 @@ HRESULT Device::applyPresentation(D3DPRESENT_PARAMETERS* parameters) {
     // the window as it was: the back buffer then takes its client size, as a
     // windowed one does, so the whole picture shows in it.
     const SDL_Rect client = win32::clientArea(window);
-    SDL_DisplayMode desktop{};
-    const bool granted = fullScreen && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &desktop) == 0 &&
-                         client.w == desktop.w && client.h == desktop.h;
+    const bool granted = fullScreen && fullScreenGranted(client);
+    awaitingFullScreen_ = fullScreen && !granted;
     if (fullScreen && !granted) {
+        win32::askForFullScreen(window);
         parameters->BackBufferWidth = parameters->BackBufferHeight = 0;
     }
     if (parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0) {
-        const int width = granted ? desktop.w : client.w;
-        const int height = granted ? desktop.h : client.h;
-        parameters->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
-        parameters->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
+        parameters->BackBufferWidth = static_cast<UINT>(std::max(client.w, 1));
+        parameters->BackBufferHeight = static_cast<UINT>(std::max(client.h, 1));
     }
     // A granted full screen of another size than the back buffer shows it at
     // its own aspect, and the window's client coordinates are its pixels, as
@@ -187,6 +185,12 @@ HRESULT Device::applyPresentation(D3DPRESENT_PARAMETERS* parameters) {
     return D3D_OK;
 }
 
+bool Device::fullScreenGranted(const SDL_Rect& client) const {
+    SDL_DisplayMode desktop{};
+    return SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_->sdl), &desktop) == 0 &&
+           client.w == desktop.w && client.h == desktop.h;
+}
+
 void Device::chooseTarget(const SDL_Rect& client) {
     const bool direct = window_->pictureWidth == 0 && static_cast<UINT>(client.w) == parameters_.BackBufferWidth &&
                         static_cast<UINT>(client.h) == parameters_.BackBufferHeight;
@@ -196,6 +200,11 @@ void Device::chooseTarget(const SDL_Rect& client) {
 
 HRESULT WINAPI Device::TestCooperativeLevel() {
     if (!parameters_.Windowed && (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_MINIMIZED)) return D3DERR_DEVICELOST;
+    if (awaitingFullScreen_ && (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_FULLSCREEN)) {
+        const SDL_Rect client = win32::clientArea(window_->sdl);
+        // A window found gone has only SDL's figures: the full screen it asked for.
+        if (!win32::windowKnownGone(window_->sdl) && fullScreenGranted(client)) return D3DERR_DEVICENOTRESET;
+    }
     return D3D_OK;
 }
 

@@ -89,12 +89,19 @@ private:
     void waitForFramesInFlight();
     // Binds the framebuffer the next frame draws into, for the client area's size.
     void chooseTarget(const SDL_Rect& client);
+    // Whether a client area of the window is the full screen the desktop grants.
+    bool fullScreenGranted(const SDL_Rect& client) const;
 
     IDirect3D9* const direct3D_;
     const std::shared_ptr<HWND__> window_;
     const SDL_GLContext context_;
     const std::thread::id thread_;
     D3DPRESENT_PARAMETERS parameters_{};
+    // The last reset asked for a full screen that the desktop did not grant
+    // (yet): the back buffer took the client size, and the device is lost
+    // once the full screen comes (a window manager may grant it late, or take
+    // it away for a moment), so that a reset gives it its own size.
+    bool awaitingFullScreen_ = false;
 
     GLuint framebuffer_ = 0;
     // What frames draw into: the window's framebuffer (0) when the back buffer

@@ -17,6 +17,7 @@ struct HeldPointer {
     POINT client{};
     POINT screen{};  // where that point was on the screen then
     bool shown = false;  // the point was on a screen, and the pointer put there
+    bool resting = false;  // no move of the player's is known since
 };
 HeldPointer held;
 
@@ -59,6 +60,7 @@ void keepPointerInPlace() {
     if (held.shown && screen.x == held.screen.x && screen.y == held.screen.y) return;
     held.screen = screen;
     held.shown = onAScreen(screen);
+    held.resting = held.shown;
     if (held.shown) SDL_WarpMouseGlobal(screen.x, screen.y);
 }
 
@@ -68,6 +70,15 @@ void fullScreenWindowMoved(HWND window) {
 
 bool pointerAwaitsWindow(HWND window) {
     return window && held.window == window && !held.shown && capturingWindow() == window;
+}
+
+bool moveOutdated(HWND window, POINT client) {
+    if (!window || held.window != window || !held.shown || !held.resting) return false;
+    if (client.x == held.client.x && client.y == held.client.y) return false;
+    std::shared_ptr<HWND__> target = findWindow(window);
+    const std::optional<POINT> pointer = target ? pointerOnServer(target->sdl) : std::nullopt;
+    held.resting = pointer && pointer->x == held.screen.x && pointer->y == held.screen.y;
+    return held.resting;
 }
 
 }  // namespace vorel::win32
@@ -119,7 +130,7 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     if (HWND capturing = capturingWindow()) {
         POINT client{x, y};
         if (windowAtScreenPoint(x, y) == capturing && ScreenToClient(capturing, &client)) {
-            held = {capturing, client, {x, y}, onAScreen({x, y})};
+            held = {capturing, client, {x, y}, onAScreen({x, y}), true};
             // A window manager that still shows the window off the screens
             // would have the pointer stop at a screen's edge: it goes to the
             // point once the window shows there.

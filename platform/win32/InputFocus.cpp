@@ -3,18 +3,34 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace vorel::win32 {
-namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
 int ignoreError(Display*, XErrorEvent*) {
     return 0;
 }
-#endif
 
 }  // namespace
+
+bool iconic(const X11Window& window) {
+    const Atom state = XInternAtom(window.display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(window.display, window.handle, state, 0, 1, False, state, &type, &format,
+                                         &count, &left, &data) == Success &&
+                      data && count == 1 && format == 32;
+    const bool result = read && *reinterpret_cast<long*>(data) == IconicState;
+    if (data) XFree(data);
+    return result;
+}
+#endif
 
 bool managerKeepsActive(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -45,6 +61,43 @@ bool managerKeepsActive(SDL_Window* window) {
     (void)window;
     return false;
 #endif
+}
+
+bool activationOutdated(SDL_Window* window, bool active) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const X11Window x11 = x11Window(window);
+    if (!x11.display) return false;
+    // A compositing manager (mutter) keeps a minimised window mapped: the
+    // state it gives the window tells.
+    XWindowAttributes attributes;
+    const bool shown = XGetWindowAttributes(x11.display, x11.handle, &attributes) &&
+                       attributes.map_state == IsViewable && !iconic(x11);
+    if (active) return !shown;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x11.display, &focus, &revert);
+    return shown && focus == x11.handle;
+#else
+    (void)window;
+    (void)active;
+    return false;
+#endif
+}
+
+std::optional<POINT> pointerOnServer(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (const X11Window x11 = x11Window(window); x11.display) {
+        ::Window root = None, child = None;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        if (XQueryPointer(x11.display, DefaultRootWindow(x11.display), &root, &child, &x, &y, &windowX, &windowY,
+                          &mask))
+            return POINT{x, y};
+    }
+#else
+    (void)window;
+#endif
+    return std::nullopt;
 }
 
 void takeInputFocus(SDL_Window* window) {

@@ -151,7 +151,9 @@ void MessageQueue::translate(const SDL_Event& event) {
 void MessageQueue::translateMotion(const SDL_MouseMotionEvent& event) {
     HWND window = mouseWindow(event.windowID);
     if (!window || !takesMoves(window)) return;
-    push(window, WM_MOUSEMOVE, mouseKeyFlags(), picturePoint(window, event.x, event.y), event.timestamp);
+    const POINT point = toPicture(*window, event.x, event.y);
+    if (moveOutdated(window, point)) return;
+    push(window, WM_MOUSEMOVE, mouseKeyFlags(), clientPoint(point.x, point.y), event.timestamp);
     // A window that holds the pointer gets positions outside it unclamped.
     if (event.state != 0 || capturingWindow() == window) return;
     int width = 0, height = 0;
@@ -273,6 +275,10 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
 LRESULT WINAPI DispatchMessageA(const MSG* message) {
     if (!message || !message->hwnd) return 0;
     const bool activation = message->message == WM_ACTIVATE;
+    if (activation) {
+        std::shared_ptr<HWND__> window = findWindow(message->hwnd);
+        if (window && activationOutdated(window->sdl, LOWORD(message->wParam) != WA_INACTIVE)) return 0;
+    }
     if (activation && LOWORD(message->wParam) != WA_INACTIVE) setActiveWindow(message->hwnd);
     const LRESULT result = sendMessage(message->hwnd, message->message, message->wParam, message->lParam);
     if (activation && LOWORD(message->wParam) == WA_INACTIVE && activeWindow() == message->hwnd) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct HWND__ {
     HWND__(SDL_Window* window, WNDPROC procedure) : sdl(window), procedure(procedure) {}
@@ -67,6 +68,11 @@ void showWindow(SDL_Window* window, bool restore);
 // Minimises the window as SDL_MinimizeWindow does, but a full-screen window
 // stays full screen meanwhile.
 void minimiseWindow(SDL_Window* window);
+// Asks the window manager again for the full screen of a shown window that
+// SDL holds full screen: SDL asks only when its own state changes, and leaves
+// full screen for a moment when it reads a minimising, which it may read late,
+// once the window is back.
+void askForFullScreen(SDL_Window* window);
 // Hides the window as SDL_HideWindow does, without waiting for the unmap event
 // of a window that another client destroyed, nor, when destroying, of any.
 void hideWindow(SDL_Window* window, bool destroying);
@@ -94,6 +100,15 @@ void takeInputFocus(SDL_Window* window);
 // once the manager names another window, or none while a window of another
 // client has the focus. False without a manager that names one.
 bool managerKeepsActive(SDL_Window* window);
+// Whether an activation message (active) or a deactivation one that the
+// program reads now is outdated by what the display server says of the
+// window: a deactivation of a window that shows with the input focus, an
+// activation of one that does not show (minimised since). A program busy for
+// a while reads a switch away and back only once it is over.
+bool activationOutdated(SDL_Window* window, bool active);
+// Where the pointer is on the screen as the display server has it now; none
+// where it cannot be asked.
+std::optional<POINT> pointerOnServer(SDL_Window* window);
 
 // The live window whose client area holds the screen point, or null.
 HWND windowAtScreenPoint(int x, int y);
@@ -116,6 +131,12 @@ void keepPointerInPlace();
 // Whether SetCursorPos put the pointer on a point of the capturing window that
 // is not yet on a screen: its moves until then are not the player's.
 bool pointerAwaitsWindow(HWND window);
+// Whether a move of the window to a client point other than where
+// SetCursorPos put the pointer is older than that: the pointer still rests
+// there as the display server has it now, no move of the player's seen since.
+// Such a move tells where the pointer was in the window as it first showed,
+// before full screen.
+bool moveOutdated(HWND window, POINT client);
 // A full-screen window moved: the pointer put on it may have stayed behind,
 // or gone with SDL, which puts it back on the window's client point where the
 // window was (a full-screen window may come back at its windowed place

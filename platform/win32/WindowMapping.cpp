@@ -49,10 +49,12 @@ void minimiseWindow(SDL_Window* window) {
     // SDL leaves full screen before it minimises, and enters it again only
     // once it sees the window restored, which it misses when the window comes
     // back before it looks (a quick switch away and back). Iconified as it
-    // is, the window comes back as the manager keeps it: full screen.
+    // is, the window comes back as the manager keeps it: full screen. One
+    // that another client minimised is left alone: a request made for it
+    // could reach the manager after its restoring.
     if (const X11Window x11 = x11Window(window); x11.display) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(x11.display, x11.handle, &attributes)) {
+        if (!iconic(x11) && XGetWindowAttributes(x11.display, x11.handle, &attributes)) {
             XIconifyWindow(x11.display, x11.handle, XScreenNumberOfScreen(attributes.screen));
             XFlush(x11.display);
         }
@@ -60,6 +62,26 @@ void minimiseWindow(SDL_Window* window) {
     }
 #endif
     SDL_MinimizeWindow(window);
+}
+
+void askForFullScreen(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const X11Window x11 = x11Window(window);
+    if (!x11.display || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = x11.handle;
+    request.xclient.message_type = XInternAtom(x11.display, "_NET_WM_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1;  // add
+    request.xclient.data.l[1] = static_cast<long>(XInternAtom(x11.display, "_NET_WM_STATE_FULLSCREEN", False));
+    request.xclient.data.l[3] = 1;  // asked by the application
+    XSendEvent(x11.display, DefaultRootWindow(x11.display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &request);
+    XFlush(x11.display);
+#else
+    (void)window;
+#endif
 }
 
 void hideWindow(SDL_Window* window, bool destroying) {

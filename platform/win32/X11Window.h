@@ -20,5 +20,8 @@ inline X11Window x11Window(SDL_Window* window) {
     return {info.info.x11.display, info.info.x11.window};
 }
 
+// Whether the window manager shows the window as an icon (minimised).
+bool iconic(const X11Window& window);
+
 }  // namespace vorel::win32
 #endif

@@ -128,6 +128,12 @@ void WindowManager::activate(unsigned long window)
     XSync(connection, False);
 }
 
+void WindowManager::minimise(unsigned long window)
+{
+    XIconifyWindow(connection, window, DefaultScreen(connection));
+    XSync(connection, False);
+}
+
 unsigned long WindowManager::focused()
 {
     Window window = 0;

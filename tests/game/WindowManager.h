@@ -28,6 +28,8 @@ public:
     void activateOtherWindow();
     // Asks the manager to activate (restore, raise and focus) the window.
     void activate(unsigned long window);
+    // Asks the manager to minimise the window, as a task bar does.
+    void minimise(unsigned long window);
     // The window that has the input focus, or 0.
     unsigned long focused();
     // Whether the manager shows the window as an icon (minimised).

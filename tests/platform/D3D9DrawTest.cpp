@@ -1,6 +1,7 @@
 #include "GraphicsFixture.h"
 #include "platform/d3d9/WindowCopy.h"
 #include "platform/win32/SdlWindow.h"
+#include "platform/win32/X11Window.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -302,6 +303,33 @@ TEST_F(D3D9Draw, ResetGivesTheBackBufferSizesAskedFor) {
     EXPECT_EQ(parameters.BackBufferWidth, 1280u);
     EXPECT_EQ(parameters.BackBufferHeight, 720u);
     EXPECT_EQ(parameters.BackBufferFormat, D3DFMT_X8R8G8B8);
+}
+
+// A full screen that is not granted at a reset, and comes later (a window
+// manager that grants it late, or gives it back after SDL left it for a
+// moment): the device is lost until a reset gives the back buffer the size
+// asked for.
+TEST_F(D3D9Draw, AFullScreenGrantedAfterTheResetLosesTheDeviceUntilTheNext) {
+    MoveWindow(window, 1900, 1060, 1280, 720, FALSE);
+    D3DPRESENT_PARAMETERS parameters = presentation(1024, 768, FALSE, D3DFMT_X8R8G8B8);
+    ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(parameters.BackBufferWidth, 1280u);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    // The display's size, in the corner out of the other tests' way.
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    XResizeWindow(x11.display, x11.handle, 1920, 1080);
+    XSync(x11.display, False);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+
+    parameters = presentation(1024, 768, FALSE, D3DFMT_X8R8G8B8);
+    ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(parameters.BackBufferWidth, 1024u);
+    EXPECT_EQ(parameters.BackBufferHeight, 768u);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
 }  // namespace

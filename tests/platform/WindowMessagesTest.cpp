@@ -330,6 +330,12 @@ TEST_F(WindowMessages, ResizeGivesSizeWithTheClientArea) {
 }
 
 TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
+    // The X input focus elsewhere, as after the losses of focus these events
+    // stand for: a deactivation of a window that has it is outdated.
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    XSetInputFocus(x11.display, DefaultRootWindow(x11.display), RevertToNone, CurrentTime);
+    XSync(x11.display, False);
     struct Expected {
         UINT message;
         WORD low;        // of wParam
@@ -858,6 +864,27 @@ TEST(WindowSystem, ScreenSizeComesFromTheDesktop) {
     ASSERT_TRUE(useX11Video());
     EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
     EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
+}
+
+// A program busy for a while reads a switch away and back only once it is
+// over: an activation message that the server's present state of the window
+// contradicts is not delivered. Deactivated while it shows with the X input
+// focus, and activated while it is hidden, the window gets neither.
+TEST_F(WindowMessages, ActivationsThatTheWindowsStateOutdatesAreDropped) {
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    SetFocus(window);
+    drain();
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    dispatchNext(2);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].message, UINT{WM_SIZE});
+
+    ShowWindow(window, SW_HIDE);
+    drain();
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pump();
+    EXPECT_TRUE(messagesOf(WM_ACTIVATE).empty());
 }
 
 }  // namespace
