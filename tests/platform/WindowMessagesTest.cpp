@@ -407,6 +407,10 @@ TEST_F(WindowMessages, AFocusLossCountsOnceTheManagerNamesAnotherWindowActive) {
          {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}, 1},
         {"then another window is named", other, {}, 0},
     };
+    // The X input focus elsewhere, as after the losses these events stand
+    // for: a deactivation of a window that has it is outdated.
+    XSetInputFocus(display, root, RevertToNone, CurrentTime);
+    XSync(display, False);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         drain();
