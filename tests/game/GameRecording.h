@@ -374,6 +374,22 @@ inline std::string sourcesTaken(const std::string& at)
 )";
 }
 
+// Whether this build decodes at the game's own speed, so that a check that a
+// clip keeps to real time judges the game; under AddressSanitizer decoding is
+// several times slower, and the output says the check was not judged.
+inline bool decodesAtFullSpeed(const std::string& check)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string note = check + " not judged: the sanitizer slows the game's decoding several times";
+    std::cout << note << "\n";
+    ::testing::Test::RecordProperty("not judged", note);
+    return false;
+#else
+    (void)check;
+    return true;
+#endif
+}
+
 // The first lines of a recorded clip's script: showClip(), called once a
 // frame first thing in update, counts the frames, adds the clip NAME at
 // 640x360 in frame AT ("clip added"), says when it shows ("clip showing") and

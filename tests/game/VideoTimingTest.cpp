@@ -209,9 +209,11 @@ TEST_P(GameVideoPageOrder, PlaysInItsLengthWithItsSoundInOneStretch)
               << "x), longest frame " << clock.longestFrame << " s; ";
     printPieces(pieces, shown);
     ASSERT_FALSE(pieces.empty());
-    EXPECT_EQ(pieces.size(), 1u);
     EXPECT_LT(pieces.front().start - shown, 0.2 + clock.longestFrame);
-    EXPECT_LT(played, 1.1 * order.seconds + 2 * clock.longestFrame);
+    if (decodesAtFullSpeed("the clip's play in real time")) {
+        EXPECT_EQ(pieces.size(), 1u);
+        EXPECT_LT(played, 1.1 * order.seconds + 2 * clock.longestFrame);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
