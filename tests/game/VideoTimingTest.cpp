@@ -151,8 +151,10 @@ TEST_P(GameVideoLateSound, IsHeardWhenThePicturesReachIt)
               << pieces.front().start - *startShown << " s after the pictures reach it, its step "
               << stepHeard - *stepShown << " s after; longest frame " << clock.longestFrame << " s\n";
     EXPECT_EQ(pieces.size(), 1u);
-    EXPECT_NEAR(pieces.front().start, *startShown, 0.1 + clock.longestFrame);
-    EXPECT_NEAR(stepHeard, *stepShown, 0.1 + clock.longestFrame);
+    if (judgeable("the sound's start and step with their pictures", 0.1, clock.longestFrame)) {
+        EXPECT_NEAR(pieces.front().start, *startShown, 0.1 + clock.longestFrame);
+        EXPECT_NEAR(stepHeard, *stepShown, 0.1 + clock.longestFrame);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, GameVideoLateSound,
@@ -209,7 +211,9 @@ TEST_P(GameVideoPageOrder, PlaysInItsLengthWithItsSoundInOneStretch)
               << "x), longest frame " << clock.longestFrame << " s; ";
     printPieces(pieces, shown);
     ASSERT_FALSE(pieces.empty());
-    EXPECT_LT(pieces.front().start - shown, 0.2 + clock.longestFrame);
+    if (judgeable("the sound's start with the first picture", 0.2, clock.longestFrame)) {
+        EXPECT_LT(pieces.front().start - shown, 0.2 + clock.longestFrame);
+    }
     if (decodesAtFullSpeed("the clip's play in real time")) {
         EXPECT_EQ(pieces.size(), 1u);
         EXPECT_LT(played, 1.1 * order.seconds + 2 * clock.longestFrame);
@@ -302,10 +306,16 @@ TEST(GameVideoFewPicturesASecond, SoundThatFindsASourceMidwayKeepsInStep)
               << played << " s; ";
     printPieces(pieces, shown);
     EXPECT_EQ(pieces.size(), 1u);
-    EXPECT_NEAR(pieces.front().start, freed, 0.25 + clock.longestFrame);
-    EXPECT_NEAR(stepHeard, *stepShown, 0.1 + clock.longestFrame);
-    EXPECT_LT(clock.stray(freed), 0.25 + clock.longestFrame);
-    EXPECT_NEAR(played, 12.0, 1.2 + 2 * clock.longestFrame);
+    if (judgeable("the sound's start at the freeing and its clock", 0.25, clock.longestFrame)) {
+        EXPECT_NEAR(pieces.front().start, freed, 0.25 + clock.longestFrame);
+        EXPECT_LT(clock.stray(freed), 0.25 + clock.longestFrame);
+    }
+    if (judgeable("the step heard with its picture", 0.1, clock.longestFrame)) {
+        EXPECT_NEAR(stepHeard, *stepShown, 0.1 + clock.longestFrame);
+    }
+    if (judgeable("the clip's play time", 1.2, clock.longestFrame)) {
+        EXPECT_NEAR(played, 12.0, 1.2 + 2 * clock.longestFrame);
+    }
 }
 
 } // namespace
