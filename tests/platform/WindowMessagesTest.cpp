@@ -3,6 +3,8 @@
 #include "platform/win32/User.h"
 #include "platform/win32/X11Window.h"
 
+#include <X11/Xutil.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -333,7 +335,15 @@ TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
     const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
     ASSERT_NE(x11.display, nullptr);
     XSetInputFocus(x11.display, DefaultRootWindow(x11.display), RevertToNone, CurrentTime);
-    XSync(x11.display, False);
+    // The window's state as a manager gives it: a minimising of a window
+    // that shows is outdated too.
+    const auto setState = [&](long state) {
+        const Atom wmState = XInternAtom(x11.display, "WM_STATE", False);
+        const long data[2] = {state, None};
+        XChangeProperty(x11.display, x11.handle, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data), 2);
+        XSync(x11.display, False);
+    };
     struct Expected {
         UINT message;
         WORD low;        // of wParam
@@ -343,19 +353,29 @@ TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
         std::vector<SDL_WindowEventID> events;
         std::vector<Expected> messages;
         HWND active;
+        long state;  // WM_STATE
     };
     const Step steps[] = {
-        {{SDL_WINDOWEVENT_FOCUS_GAINED}, {{WM_ACTIVATE, WA_ACTIVE, false}}, window},
-        {{SDL_WINDOWEVENT_MINIMIZED}, {{WM_SIZE, SIZE_MINIMIZED, false}, {WM_ACTIVATE, WA_INACTIVE, true}}, nullptr},
+        {{SDL_WINDOWEVENT_FOCUS_GAINED}, {{WM_ACTIVATE, WA_ACTIVE, false}}, window, NormalState},
+        {{SDL_WINDOWEVENT_MINIMIZED},
+         {{WM_SIZE, SIZE_MINIMIZED, false}, {WM_ACTIVATE, WA_INACTIVE, true}},
+         nullptr,
+         IconicState},
         {{SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST},
          {{WM_SIZE, SIZE_RESTORED, false}, {WM_ACTIVATE, WA_ACTIVE, false}, {WM_ACTIVATE, WA_INACTIVE, false}},
-         nullptr},
+         nullptr,
+         NormalState},
+        {{SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED},
+         {{WM_ACTIVATE, WA_ACTIVE, false}, {WM_SIZE, SIZE_MINIMIZED, false}},
+         window,
+         NormalState},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "step " << &step - steps);
         drain();
+        setState(step.state);
         for (SDL_WindowEventID id : step.events) pushWindowEvent(id);
-        dispatchNext(step.messages.size());
+        dispatchNext(step.messages.size() + 1);  // and one more, when there is one
         ASSERT_EQ(received.size(), step.messages.size());
         for (size_t i = 0; i < received.size(); ++i) {
             EXPECT_EQ(received[i].message, step.messages[i].message) << "message " << i;
