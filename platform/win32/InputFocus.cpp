@@ -63,7 +63,7 @@ bool managerKeepsActive(SDL_Window* window) {
 #endif
 }
 
-bool activationOutdated(SDL_Window* window, bool active) {
+bool activationOutdated(SDL_Window* window, bool active, bool minimised) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     const X11Window x11 = x11Window(window);
     if (!x11.display) return false;
@@ -73,6 +73,8 @@ bool activationOutdated(SDL_Window* window, bool active) {
     const bool shown = XGetWindowAttributes(x11.display, x11.handle, &attributes) &&
                        attributes.map_state == IsViewable && !iconic(x11);
     if (active) return !shown;
+    // The manager may give the focus back a while after it shows the window.
+    if (minimised) return shown;
     ::Window focus = None;
     int revert = 0;
     XGetInputFocus(x11.display, &focus, &revert);
@@ -80,6 +82,7 @@ bool activationOutdated(SDL_Window* window, bool active) {
 #else
     (void)window;
     (void)active;
+    (void)minimised;
     return false;
 #endif
 }

@@ -277,7 +277,9 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
     const bool activation = message->message == WM_ACTIVATE;
     if (activation) {
         std::shared_ptr<HWND__> window = findWindow(message->hwnd);
-        if (window && activationOutdated(window->sdl, LOWORD(message->wParam) != WA_INACTIVE)) return 0;
+        if (window && activationOutdated(window->sdl, LOWORD(message->wParam) != WA_INACTIVE,
+                                         HIWORD(message->wParam) != 0))
+            return 0;
     }
     if (activation && LOWORD(message->wParam) != WA_INACTIVE) setActiveWindow(message->hwnd);
     const LRESULT result = sendMessage(message->hwnd, message->message, message->wParam, message->lParam);

@@ -102,10 +102,11 @@ void takeInputFocus(SDL_Window* window);
 bool managerKeepsActive(SDL_Window* window);
 // Whether an activation message (active) or a deactivation one that the
 // program reads now is outdated by what the display server says of the
-// window: a deactivation of a window that shows with the input focus, an
+// window: a deactivation of a window that shows with the input focus, or
+// that shows at all when it came with a minimising (restored since), an
 // activation of one that does not show (minimised since). A program busy for
 // a while reads a switch away and back only once it is over.
-bool activationOutdated(SDL_Window* window, bool active);
+bool activationOutdated(SDL_Window* window, bool active, bool minimised);
 // Where the pointer is on the screen as the display server has it now; none
 // where it cannot be asked.
 std::optional<POINT> pointerOnServer(SDL_Window* window);

@@ -4,6 +4,8 @@
 #include "platform/win32/X11Window.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -107,6 +109,17 @@ protected:
         event.window.windowID = windowId();
         event.window.event = id;
         SDL_PushEvent(&event);
+    }
+
+    // The window's WM_STATE as a manager gives it (NormalState, IconicState):
+    // a minimising of a window that shows is outdated.
+    void setWindowState(long state) {
+        const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+        const Atom wmState = XInternAtom(x11.display, "WM_STATE", False);
+        const long data[2] = {state, None};
+        XChangeProperty(x11.display, x11.handle, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data), 2);
+        XSync(x11.display, False);
     }
 
     static void drain() {
@@ -335,7 +348,6 @@ TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
     const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
     ASSERT_NE(x11.display, nullptr);
     XSetInputFocus(x11.display, DefaultRootWindow(x11.display), RevertToNone, CurrentTime);
-    XSync(x11.display, False);
     struct Expected {
         UINT message;
         WORD low;        // of wParam
@@ -345,19 +357,29 @@ TEST_F(WindowMessages, FocusChangesAndMinimisingGiveActivate) {
         std::vector<SDL_WindowEventID> events;
         std::vector<Expected> messages;
         HWND active;
+        long state;  // WM_STATE
     };
     const Step steps[] = {
-        {{SDL_WINDOWEVENT_FOCUS_GAINED}, {{WM_ACTIVATE, WA_ACTIVE, false}}, window},
-        {{SDL_WINDOWEVENT_MINIMIZED}, {{WM_SIZE, SIZE_MINIMIZED, false}, {WM_ACTIVATE, WA_INACTIVE, true}}, nullptr},
+        {{SDL_WINDOWEVENT_FOCUS_GAINED}, {{WM_ACTIVATE, WA_ACTIVE, false}}, window, NormalState},
+        {{SDL_WINDOWEVENT_MINIMIZED},
+         {{WM_SIZE, SIZE_MINIMIZED, false}, {WM_ACTIVATE, WA_INACTIVE, true}},
+         nullptr,
+         IconicState},
         {{SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST},
          {{WM_SIZE, SIZE_RESTORED, false}, {WM_ACTIVATE, WA_ACTIVE, false}, {WM_ACTIVATE, WA_INACTIVE, false}},
-         nullptr},
+         nullptr,
+         NormalState},
+        {{SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED},
+         {{WM_ACTIVATE, WA_ACTIVE, false}, {WM_SIZE, SIZE_MINIMIZED, false}},
+         window,
+         NormalState},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "step " << &step - steps);
         drain();
+        setWindowState(step.state);
         for (SDL_WindowEventID id : step.events) pushWindowEvent(id);
-        dispatchNext(step.messages.size());
+        dispatchNext(step.messages.size() + 1);  // and one more, when there is one
         ASSERT_EQ(received.size(), step.messages.size());
         for (size_t i = 0; i < received.size(); ++i) {
             EXPECT_EQ(received[i].message, step.messages[i].message) << "message " << i;
@@ -397,6 +419,7 @@ TEST_F(WindowMessages, AFocusLossCountsOnceTheManagerNamesAnotherWindowActive) {
         ::Window activeBefore;
         std::vector<SDL_WindowEventID> events;
         size_t inactivations;
+        long state = NormalState;  // WM_STATE
     };
     const Step steps[] = {
         {"the focus leaves while the window is named active", x11.handle, {SDL_WINDOWEVENT_FOCUS_LOST}, 0},
@@ -404,8 +427,8 @@ TEST_F(WindowMessages, AFocusLossCountsOnceTheManagerNamesAnotherWindowActive) {
         {"the focus leaves and comes back", x11.handle, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, 0},
         {"then another window is named", other, {}, 0},
         {"the focus leaves and the window is minimised", x11.handle,
-         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}, 1},
-        {"then another window is named", other, {}, 0},
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}, 1, IconicState},
+        {"then another window is named", other, {}, 0, IconicState},
     };
     // The X input focus elsewhere, as after the losses these events stand
     // for: a deactivation of a window that has it is outdated.
@@ -415,9 +438,11 @@ TEST_F(WindowMessages, AFocusLossCountsOnceTheManagerNamesAnotherWindowActive) {
         SCOPED_TRACE(step.what);
         drain();
         nameActive(step.activeBefore);
+        setWindowState(step.state);
         for (SDL_WindowEventID id : step.events) pushWindowEvent(id);
         EXPECT_EQ(inactivations(), step.inactivations);
     }
+    setWindowState(NormalState);
     for (const ::Window focus : {::Window(None), ::Window(PointerRoot)}) {
         SCOPED_TRACE(focus == None ? "focus on no window" : "focus on the pointer's window");
         drain();
