@@ -375,22 +375,12 @@ protected:
         bool over()
         {
             const auto now = std::chrono::steady_clock::now();
-            given += std::chrono::duration<double>(now - last).count() / crowding();
+            given += std::chrono::duration<double>(now - last).count() / runnableThreadsPerProcessor();
             last = now;
             return given >= length || now - start >= std::chrono::seconds(60);
         }
 
     private:
-        // Runnable threads per processor, at least 1.
-        static double crowding()
-        {
-            std::ifstream loadavg("/proc/loadavg");
-            double minute = 0, five = 0, fifteen = 0;
-            unsigned running = 0;
-            loadavg >> minute >> five >> fifteen >> running;
-            return std::max(1.0, static_cast<double>(running) / std::max(1u, std::thread::hardware_concurrency()));
-        }
-
         const double length;
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         std::chrono::steady_clock::time_point last = start;

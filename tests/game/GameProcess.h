@@ -7,12 +7,15 @@
 #include "tests/data/DataTestSupport.h"
 #include "tests/game/XServer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 
 class GameProcess {
 public:
@@ -66,3 +69,14 @@ private:
     pid_t pid = -1;
     int exitStatus = -1;
 };
+
+// How crowded the machine the games run on is now: runnable threads per
+// processor, at least 1.
+inline double runnableThreadsPerProcessor()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    double minute = 0, five = 0, fifteen = 0;
+    unsigned running = 0;
+    loadavg >> minute >> five >> fifteen >> running;
+    return std::max(1.0, static_cast<double>(running) / std::max(1u, std::thread::hardware_concurrency()));
+}

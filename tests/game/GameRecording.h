@@ -149,18 +149,26 @@ inline double longestFrame(const LogWatch& watch, const std::function<bool(const
     return longest;
 }
 
-// Whether a check that tells a fault from a late frame within tolerance
-// seconds can judge this run: not when the machine gave the game a longer
-// frame. Says so in the output when not.
-inline bool judgeable(const std::string& check, double tolerance, double longestFrame)
+// Whether a check can judge this run: not when what the machine gave the
+// game (given: "a frame of X s") went past the check's tolerance. Says so in
+// the output when not.
+inline bool machineGaveEnough(const std::string& check, double measured, double tolerance, const std::string& given)
 {
-    if (longestFrame <= tolerance)
+    if (measured <= tolerance)
         return true;
-    const std::string note = check + " not judged: the machine gave the game a frame of " +
-        std::to_string(longestFrame) + " s, longer than the check's tolerance of " + std::to_string(tolerance) + " s";
+    const std::string note = check + " not judged: the machine gave the game " + given + ", more than the check's "
+        "tolerance of " + std::to_string(tolerance);
     std::cout << note << "\n";
     ::testing::Test::RecordProperty("not judged", note);
     return false;
+}
+
+// Whether a check that tells a fault from a late frame within tolerance
+// seconds can judge this run: not when the machine gave the game a longer
+// frame.
+inline bool judgeable(const std::string& check, double tolerance, double longestFrame)
+{
+    return machineGaveEnough(check, longestFrame, tolerance, "a frame of " + std::to_string(longestFrame) + " s");
 }
 
 // A stretch of sound in a recording, in seconds from its first sample.

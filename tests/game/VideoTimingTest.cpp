@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -48,9 +50,10 @@ void update(float tpf)
 
 // Records the game until the clip is done; fails when a line of the clip or
 // one of more is missing.
-void runClip(LoadedRecording& run, std::initializer_list<const char*> more = {})
+void runClip(LoadedRecording& run, std::initializer_list<const char*> more = {},
+             const std::function<void(const std::atomic<bool>& finished)>& beside = {})
 {
-    run.run("clip done");
+    run.run("clip done", beside);
     if (::testing::Test::HasFatalFailure())
         return;
     std::vector<const char*> lines{"clip showing", "clip done"};
@@ -200,9 +203,19 @@ TEST_P(GameVideoPageOrder, PlaysInItsLengthWithItsSoundInOneStretch)
     const std::string clip = pageOrderClip(order);
     std::cout << order.name << ": " << static_cast<double>(clip.size()) / order.seconds / (1 << 20) << " MB/s\n";
     LoadedRecording run(packScenario(folder.path, timedClip(), {{"clip", clip}}));
-    runClip(run);
+    // How crowded the machine is while the clip plays: the decoding threads
+    // may starve while the game's frames stay short.
+    double crowding = 0.0;
+    int samples = 0;
+    runClip(run, {}, [&](const std::atomic<bool>& finished) {
+        for (; !finished; ++samples) {
+            crowding += runnableThreadsPerProcessor();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     if (HasFatalFailure())
         return;
+    crowding /= std::max(samples, 1);
     const ClipClock clock(run);
     const double shown = run.secondsAt("clip showing");
     const double played = run.secondsAt("clip done") - shown;
@@ -214,7 +227,11 @@ TEST_P(GameVideoPageOrder, PlaysInItsLengthWithItsSoundInOneStretch)
     if (judgeable("the sound's start with the first picture", 0.2, clock.longestFrame)) {
         EXPECT_LT(pieces.front().start - shown, 0.2 + clock.longestFrame);
     }
-    if (decodesAtFullSpeed("the clip's play in real time")) {
+    std::cout << "runnable threads per processor while it played: " << crowding << "\n";
+    // Two busy loops a processor beside the test's own one leave about four.
+    if (decodesAtFullSpeed("the clip's play in real time") &&
+        machineGaveEnough("the clip's play in real time", crowding, 6.0,
+                          std::to_string(crowding) + " runnable threads per processor")) {
         EXPECT_EQ(pieces.size(), 1u);
         EXPECT_LT(played, 1.1 * order.seconds + 2 * clock.longestFrame);
     }
