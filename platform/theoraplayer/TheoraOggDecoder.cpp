@@ -260,7 +260,8 @@ void TheoraOggDecoder::readSoundAhead(double until, std::vector<TheoraAudioPacke
     const auto untilSample = static_cast<long long>(until * vorbisInfo.rate);
     for (;;) {
         handOverAudio(untilSample, audio);
-        if (soundEnded || decodedSamples >= untilSample || getHeldBytes() >= maxReadAheadBytes)
+        // Silence still due goes out with the next pictures.
+        if (soundEnded || silenceLeft > 0 || decodedSamples >= untilSample || getHeldBytes() >= maxReadAheadBytes)
             return;
         ogg_page page;
         if (nextPage(soundReader, vorbisStream, page)) {
@@ -362,10 +363,11 @@ void TheoraOggDecoder::handOverAudio(long long untilSample, std::vector<TheoraAu
 {
     if (soundStart < 0)
         return;
-    // Silence goes out a second at most at a time, only as far as needed.
-    const long long second = vorbisInfo.rate;
-    while (silenceLeft > 0 && decodedSamples < untilSample) {
-        const long long count = std::min({silenceLeft, untilSample - decodedSamples, second});
+    // Silence goes out one chunk a call, only as far as needed: a damaged
+    // time stamp may ask for hours of it, which would be made from nothing.
+    constexpr long long chunk = 48000;
+    if (silenceLeft > 0 && decodedSamples < untilSample) {
+        const long long count = std::min({silenceLeft, untilSample - decodedSamples, chunk});
         audio.push_back({std::vector<float>(static_cast<std::size_t>(count) * getAudioChannels(), 0.0f)});
         silenceLeft -= count;
         decodedSamples += count;
