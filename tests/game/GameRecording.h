@@ -427,4 +427,24 @@ bool showClip()
 )";
 }
 
+// The script after showClip(): each frame "time T" with the clip's time, and
+// "clip done" (then exit) once the clip is done; the given lines run first in
+// each frame.
+inline std::string timedClip(const std::string& beforeEachFrame = "")
+{
+    return showsClip("clip", 20) + R"(
+void update(float tpf)
+{
+)" + beforeEachFrame + R"(
+    showClip();
+    if (shown)
+        print("time " + clip.time);
+    if (shown && clip.done) {
+        print("clip done");
+        exit();
+    }
+}
+)";
+}
+
 } // namespace game_test

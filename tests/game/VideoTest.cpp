@@ -291,18 +291,7 @@ TEST_P(GameVideoLateSource, SoundKeepsToThePicturesWithoutASkipOrAStall)
 {
     // Silent looping sounds take all four sources; the fifth finds none. The
     // video's sound waits without a source until the first one stops.
-    const std::string script = showsClip("clip", 20) + sourcesTakenDeclarations + R"(
-void update(float tpf)
-{
-    showClip();)" + sourcesTaken("1.5") + R"(
-    if (shown)
-        print("time " + clip.time);
-    if (shown && clip.done) {
-        print("clip done");
-        exit();
-    }
-}
-)";
+    const std::string script = sourcesTakenDeclarations + timedClip(sourcesTaken("1.5"));
     constexpr double length = 4.0;
     constexpr double step = 2.5;
     const vorel::test::TemporaryFolder folder;

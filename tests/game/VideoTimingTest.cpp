@@ -28,26 +28,6 @@ using namespace game_test;
 using vorel::test::encodeTestVideo;
 using vorel::test::TestVideoSpec;
 
-// The script after showClip(): each frame "time T" with the clip's time, and
-// "clip done" (then exit) once the clip is done. Before the clip is added the
-// given lines run each frame.
-std::string timedClip(const std::string& beforeEachFrame = "")
-{
-    return showsClip("clip", 20) + R"(
-void update(float tpf)
-{
-)" + beforeEachFrame + R"(
-    showClip();
-    if (shown)
-        print("time " + clip.time);
-    if (shown && clip.done) {
-        print("clip done");
-        exit();
-    }
-}
-)";
-}
-
 // Records the game until the clip is done; fails when a line of the clip or
 // one of more is missing.
 void runClip(LoadedRecording& run, std::initializer_list<const char*> more = {},
