@@ -282,13 +282,22 @@ TYPED_TEST(ConditionVariableTest, TurnTakingNeverLosesAWakeUp)
             }
         }));
     }
-    const bool finished = eventually(
-        [&] {
-            const std::lock_guard guard(this->lock);
-            return turn == moves;
-        },
-        60s);
-    EXPECT_TRUE(finished);
+    // A lost wake-up stops the ring for good; a busy machine only slows it, so
+    // the ring fails once no move has been made for a long while.
+    const auto turnNow = [&] {
+        const std::lock_guard guard(this->lock);
+        return turn;
+    };
+    int reached = turnNow();
+    auto lastMove = std::chrono::steady_clock::now();
+    while (reached < moves && std::chrono::steady_clock::now() - lastMove < 20s) {
+        std::this_thread::sleep_for(1ms);
+        if (const int now = turnNow(); now != reached) {
+            reached = now;
+            lastMove = std::chrono::steady_clock::now();
+        }
+    }
+    EXPECT_EQ(reached, moves) << "the ring stopped";
     // Stuck threads are released so that they can be joined.
     auto allEnded = [&] {
         return std::none_of(workers.begin(), workers.end(), [](auto& worker) { return worker->get().joinable(); });
