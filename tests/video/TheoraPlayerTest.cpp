@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <memory>
@@ -647,6 +649,23 @@ private:
     int waiting = 0;
 };
 
+// Whether the thread sleeps, at two looks 5 ms apart: blocked in a wait
+// rather than passing through a lock.
+bool sleepsSteadily(pid_t thread)
+{
+    const auto sleeps = [thread] {
+        std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t end = line.rfind(')');
+        return end != std::string::npos && line.compare(end, 3, ") S") == 0;
+    };
+    if (!sleeps())
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return sleeps();
+}
+
 // A looping clip of one picture with room for thousands more keeps a worker
 // busy for good; destroying it waits only for the picture in hand.
 TEST_F(TheoraPlayerTest, ClipBeingDestroyedIsNotTakenUpAgain)
@@ -657,8 +676,15 @@ TEST_F(TheoraPlayerTest, ClipBeingDestroyedIsNotTakenUpAgain)
     source.setOpen(false);
     clip->setAutoRestart(true);
     source.waitForABlockedRead();
-    std::thread destroyer([&] { manager.destroyVideoClip(clip); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::atomic<pid_t> destroyerId = 0;
+    std::thread destroyer([&] {
+        destroyerId = gettid();
+        manager.destroyVideoClip(clip);
+    });
+    // The gate opens once the destroyer waits for the worker, however long a
+    // busy machine takes to run it that far.
+    while (destroyerId == 0 || !sleepsSteadily(destroyerId))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int readsBefore = source.readCount();
     source.setOpen(true);
     destroyer.join();
