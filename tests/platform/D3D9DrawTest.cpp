@@ -332,4 +332,25 @@ TEST_F(D3D9Draw, AFullScreenGrantedAfterTheResetLosesTheDeviceUntilTheNext) {
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
+// A destroyed window leaves the screen at once, also while the device that
+// draws into it still holds it.
+TEST_F(D3D9Draw, ADestroyedWindowLeavesTheScreenWhileItsDeviceLives) {
+    ShowWindow(window, SW_SHOWNORMAL);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    Display* observer = XOpenDisplay(DisplayString(x11.display));
+    ASSERT_NE(observer, nullptr);
+    const auto mapState = [&] {
+        XSync(x11.display, False);
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(observer, x11.handle, &attributes) ? attributes.map_state : -1;
+    };
+    EXPECT_EQ(mapState(), IsViewable);
+    EXPECT_TRUE(DestroyWindow(window));
+    window = nullptr;
+    EXPECT_EQ(mapState(), IsUnmapped);
+    XCloseDisplay(observer);
+}
+
 }  // namespace
