@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <malloc.h>
 
 namespace {
@@ -330,6 +331,69 @@ TEST_F(D3D9Draw, AFullScreenGrantedAfterTheResetLosesTheDeviceUntilTheNext) {
     EXPECT_EQ(parameters.BackBufferHeight, 768u);
     EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+// A destroyed window leaves the screen at once, also while the device that
+// draws into it still holds it.
+TEST_F(D3D9Draw, ADestroyedWindowLeavesTheScreenWhileItsDeviceLives) {
+    ShowWindow(window, SW_SHOWNORMAL);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+    ASSERT_NE(x11.display, nullptr);
+    Display* observer = XOpenDisplay(DisplayString(x11.display));
+    ASSERT_NE(observer, nullptr);
+    const auto mapState = [&] {
+        XSync(x11.display, False);
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(observer, x11.handle, &attributes) ? attributes.map_state : -1;
+    };
+    EXPECT_EQ(mapState(), IsViewable);
+    EXPECT_TRUE(DestroyWindow(window));
+    window = nullptr;
+    EXPECT_EQ(mapState(), IsUnmapped);
+    XCloseDisplay(observer);
+}
+
+// A desktop-sized window with its device, which another client destroys while
+// the game still presents to it, as it does until it sees the window closed,
+// writing a log line after each frame. The process ends with status 0 when
+// every present returned.
+class D3D9PresentToGone : public GraphicsFixture {
+protected:
+    __attribute__((noinline)) void presentAfterAnotherClientDestroysTheWindow() {
+        ShowWindow(window, SW_SHOWNORMAL);
+        MoveWindow(window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), FALSE);
+        D3DPRESENT_PARAMETERS parameters = presentation(0, 0, TRUE);
+        if (device->Reset(&parameters) != D3D_OK) std::_Exit(2);
+        for (int frame = 0; frame < 3; ++frame) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1, 0);
+            if (device->Present(nullptr, nullptr, nullptr, nullptr) != D3D_OK) std::_Exit(3);
+        }
+        const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+        Display* other = XOpenDisplay(DisplayString(x11.display));
+        if (!other) std::_Exit(4);
+        XDestroyWindow(other, x11.handle);
+        XSync(other, False);
+        for (int frame = 0; frame < 3; ++frame) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, frame % 2 ? blue : white, 1, 0);
+            drawQuad(0, 0, 16, 16, black);
+            if (device->Present(nullptr, nullptr, nullptr, nullptr) != D3D_OK) std::_Exit(5);
+            std::fprintf(stderr, "frame %d at %.3f s, window gone: %d\n", frame, 0.5 * frame,
+                         vorel::win32::windowKnownGone(window->sdl));
+        }
+        XCloseDisplay(other);
+        std::_Exit(0);
+    }
+};
+
+// A swap to the gone window has the OpenGL library size its copy from a
+// failed query of the window, which leaves the sizes as it found them: in
+// about half the processes that overruns the buffer. Twelve processes show it.
+TEST_F(D3D9PresentToGone, PresentingToAWindowAnotherClientDestroyedReturns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < 12; ++run) {
+        ASSERT_EXIT(presentAfterAnotherClientDestroysTheWindow(), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -608,6 +609,34 @@ TEST_F(WindowMessages, AWindowDestroyedInsteadOfMappedIsNotWaitedFor) {
     EXPECT_LT(waited, 2.5);
     EXPECT_FALSE(IsWindow(hidden));
     DestroyWindow(hidden);
+}
+
+// A window that another client unmapped, in a way SDL takes for a manager's
+// reparenting, and then destroyed is still shown for SDL. The program ends
+// without destroying it: its destruction at exit waits on nothing. Whether
+// SDL waits there depends on what its query of the gone window leaves in
+// memory it never set, which differs from run to run (about half the runs
+// wait); twelve runs catch it.
+TEST_F(WindowMessages, AWindowLeftAtExitAfterAnotherClientDestroyedItEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto endWithTheWindowGone = [this] {
+        const vorel::win32::X11Window x11 = vorel::win32::x11Window(window->sdl);
+        Display* other = XOpenDisplay(DisplayString(x11.display));
+        if (!other) std::exit(2);
+        const ::Window frame = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 400, 300, 0, 0, 0);
+        XUnmapWindow(other, x11.handle);
+        XReparentWindow(other, x11.handle, frame, 0, 0);
+        XSync(other, False);
+        XSync(x11.display, False);
+        pump();
+        XDestroyWindow(other, x11.handle);
+        XSync(other, False);
+        pump();
+        if (!(SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN)) std::exit(3);
+        alarm(30);
+        std::exit(0);
+    };
+    for (int run = 0; run < 12; ++run) ASSERT_EXIT(endWithTheWindowGone(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WindowMessages, PeekWithoutRemoveLeavesTheMessage) {
