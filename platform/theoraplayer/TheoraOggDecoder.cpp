@@ -257,7 +257,10 @@ void TheoraOggDecoder::readSoundAhead(double until, std::vector<TheoraAudioPacke
 {
     if (!vorbisFound || !audioDecoding)
         return;
-    const auto untilSample = static_cast<long long>(until * vorbisInfo.rate);
+    // A damaged granule position can put the time past what a sample count
+    // holds, or before the start.
+    const double samples = until * vorbisInfo.rate;
+    const long long untilSample = samples > 0 ? static_cast<long long>(std::min(samples, 0x1p62)) : 0;
     for (;;) {
         handOverAudio(untilSample, audio);
         // Silence still due goes out with the next pictures.
